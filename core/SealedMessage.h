@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Canvas.h"
+#include "DecoderRun.h"
+#include "Encoder.h"
 #include "Result.h"
 #include "Seal.h"
 #include "SecretBytes.h"
@@ -29,5 +32,23 @@ Result<std::string> sealedCharacters(std::string_view message, const SecretBytes
 // Settings are tried as open() tries them.
 Result<std::string> openedMessage(std::string_view characters, const SecretBytes& passphrase,
                                   SealSetting strongest = SealSetting::Standard);
+
+// The passphrase as typed, and typed again when it is to write with: PassphraseEmpty,
+// PassphraseTooLong or PassphrasesDiffer.
+Status checkPassphrase(const SecretBytes& passphrase, const SecretBytes* repeated = nullptr);
+
+// Whether the request's message, once sealed, fits from its key: KeyOutsideGrid or
+// SealedMessageDoesNotFit.
+Status checkSealedFits(const Canvas& canvas, const EncodeRequest& request);
+
+// Puts the sealed characters in the request's place of its message, which is wiped,
+// and the shift they are written at: 0, so that their green values are the characters.
+Status sealRequest(EncodeRequest& request, const SecretBytes& passphrase, SealSetting setting);
+
+// The message of the sealed run the request reads, read whole and opened;
+// SealedMessageRefused whatever stopped it (the reading too), OutOfMemory.
+Result<std::string> readSealed(const Canvas& canvas, const DecodeRunRequest& request,
+                               const SecretBytes& passphrase,
+                               SealSetting strongest = SealSetting::Standard);
 
 } // namespace kvistra
