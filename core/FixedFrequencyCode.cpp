@@ -188,17 +188,32 @@ std::optional<std::size_t> byteCountOf(std::size_t characterCount) {
     return most;
 }
 
-std::string charactersOfBytes(std::span<const std::uint8_t> bytes) {
+std::size_t paddingBytes(std::size_t byteCount) {
+    // The narrowest run of L characters spans 154^-L; the fraction's last bit must
+    // lie 2^64 times below it. A bit more than L log2(154) counts every rounding.
+    const std::size_t length = codedLength(byteCount);
+    const auto bits = static_cast<std::size_t>(
+                          std::ceil(static_cast<double>(length) * std::log2(double{kSlots}))) +
+                      1 + kGuardBits;
+    const std::size_t needed = bits > 8 * byteCount ? bits - 8 * byteCount : 0;
+    return (needed + 7) / 8;
+}
+
+std::string charactersOfBytes(std::span<const std::uint8_t> bytes,
+                              std::span<const std::uint8_t> padding) {
     const std::size_t length = codedLength(bytes.size());
-    // The fraction x = X / 2^bits, X the bytes, the first most significant.
+    // The fraction x = X / 2^bits, X the bytes and then the padding, the first most
+    // significant.
+    std::vector<std::uint8_t> all(bytes.begin(), bytes.end());
+    all.insert(all.end(), padding.begin(), padding.end());
     mpz_class x;
-    if (!bytes.empty()) {
-        mpz_import(x.get_mpz_t(), bytes.size(), 1, 1, 1, 0, bytes.data());
+    if (!all.empty()) {
+        mpz_import(x.get_mpz_t(), all.size(), 1, 1, 1, 0, all.data());
     }
     std::vector<Symbol> symbols;
     symbols.reserve(length);
     Powers powers;
-    takeCharacters(x, 8 * bytes.size(), length, symbols, powers);
+    takeCharacters(x, 8 * all.size(), length, symbols, powers);
     std::string characters;
     characters.reserve(length);
     for (const Symbol& symbol : symbols) {
@@ -207,41 +222,47 @@ std::string charactersOfBytes(std::span<const std::uint8_t> bytes) {
     return characters;
 }
 
-std::optional<std::vector<std::uint8_t>> bytesOfCharacters(std::string_view characters) {
+std::vector<std::vector<std::uint8_t>> bytesOfCharacters(std::string_view characters) {
     const std::optional<std::size_t> byteCount = byteCountOf(characters.size());
     if (!byteCount) {
-        return std::nullopt;
+        return {};
     }
     std::vector<Symbol> symbols;
     symbols.reserve(characters.size());
     for (const char character : characters) {
         const int index = kIndexOfCode[static_cast<unsigned char>(character)];
         if (index == 0) {
-            return std::nullopt;
+            return {};
         }
         symbols.push_back(symbolOfIndex(index));
     }
-    // The least X whose fraction lies in every character's slots: X_L = 0 above
-    // gives X = ceil(2^(8n) M / 154^L).
+    // The characters' slots hold the fractions [M, M + 2^c) / 154^L (X_L above in
+    // [0, 2^(b + c))). No wider than 2^-8n, they meet the fractions of one or two
+    // byte strings X / 2^8n: from floor(2^8n M / 154^L) to the last below the end.
     Powers powers;
-    mpz_class x = weightedStarts(symbols, powers) << (8 * *byteCount);
-    mpz_cdiv_q(x.get_mpz_t(), x.get_mpz_t(), powers.of(symbols.size()).get_mpz_t());
-    const std::size_t significantBits = sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2);
-    if (significantBits > 8 * *byteCount) {
-        return std::nullopt;
+    const mpz_class& scale = powers.of(symbols.size());
+    const mpz_class start = weightedStarts(symbols, powers);
+    const std::size_t bits = 8 * *byteCount;
+    mpz_class first = start << bits;
+    mpz_fdiv_q(first.get_mpz_t(), first.get_mpz_t(), scale.get_mpz_t());
+    mpz_class last = (start + (mpz_class(1) << twoSlotCount(symbols))) << bits;
+    mpz_cdiv_q(last.get_mpz_t(), last.get_mpz_t(), scale.get_mpz_t());
+    last -= 1;
+    std::vector<std::vector<std::uint8_t>> candidates;
+    for (mpz_class x = first; x <= last; ++x) {
+        std::vector<std::uint8_t> bytes(*byteCount);
+        const std::size_t significantBits = sgn(x) == 0 ? 0 : mpz_sizeinbase(x.get_mpz_t(), 2);
+        if (significantBits > bits) {
+            break; // cannot be: the slots end at 1
+        }
+        if (significantBits > 0) {
+            const std::size_t significant = (significantBits + 7) / 8;
+            mpz_export(bytes.data() + bytes.size() - significant, nullptr, 1, 1, 1, 0,
+                       x.get_mpz_t());
+        }
+        candidates.push_back(std::move(bytes));
     }
-    std::vector<std::uint8_t> bytes(*byteCount);
-    if (significantBits > 0) {
-        const std::size_t significant = (significantBits + 7) / 8;
-        mpz_export(bytes.data() + bytes.size() - significant, nullptr, 1, 1, 1, 0, x.get_mpz_t());
-    }
-    // Characters whose slots hold no bytes of their own (a changed last character,
-    // say) round up to the bytes of other characters: only the characters these
-    // bytes give are theirs, so that no change goes unseen.
-    if (charactersOfBytes(bytes) != characters) {
-        return std::nullopt;
-    }
-    return bytes;
+    return candidates;
 }
 
 } // namespace kvistra

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Seal.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <sodium.h>
@@ -76,6 +77,20 @@ std::optional<std::string> decrypted(std::span<const std::uint8_t> sealed, const
     return plaintext;
 }
 
+// The plaintext when the tag holds as this version writes it, or as 1.0.0 did: the
+// setting masked by the first salt byte, as its only additional data.
+std::optional<std::string> decryptedAsWritten(std::span<const std::uint8_t> sealed,
+                                              const SecretBytes& key, SealSetting setting) {
+    if (auto plaintext = decrypted(sealed, key, associatedData(sealed[0], setting))) {
+        return plaintext;
+    }
+    const std::uint8_t oldVersion = sealed[0] ^ sealed[kSaltAt];
+    if (oldVersion == static_cast<std::uint8_t>(setting)) {
+        return decrypted(sealed, key, std::span(&oldVersion, 1));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<std::vector<std::uint8_t>> seal(std::string_view plaintext, const SecretBytes& passphrase,
@@ -100,26 +115,32 @@ Result<std::vector<std::uint8_t>> seal(std::string_view plaintext, const SecretB
 
 Result<std::string> open(std::span<const std::uint8_t> sealed, const SecretBytes& passphrase,
                          SealSetting strongest) {
-    if (sealed.size() < kSealOverhead) {
-        return Message{MessageId::SealedMessageRefused, {}};
-    }
+    const std::vector<std::uint8_t> candidate(sealed.begin(), sealed.end());
+    return openAny(std::span(&candidate, 1), passphrase, strongest);
+}
+
+Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidates,
+                            const SecretBytes& passphrase, SealSetting strongest) {
     if (!sodiumReady()) {
         return Message{MessageId::OutOfMemory, {}};
     }
-    // 1.0.0 stored the setting masked by the first salt byte, as its only additional data.
-    const std::uint8_t oldVersion = sealed[0] ^ sealed[kSaltAt];
     const std::array settings = {SealSetting::Quick, SealSetting::Standard};
     const std::size_t tried = strongest == SealSetting::Quick ? 1 : settings.size();
     for (const SealSetting setting : std::span(settings).first(tried)) {
         SecretBytes key(kKeyBytes);
-        if (!deriveKey(key, passphrase, sealed.data() + kSaltAt, costOf(setting))) {
-            return Message{MessageId::OutOfMemory, {}};
-        }
-        if (auto plaintext = decrypted(sealed, key, associatedData(sealed[0], setting))) {
-            return std::move(*plaintext);
-        }
-        if (oldVersion == static_cast<std::uint8_t>(setting)) {
-            if (auto plaintext = decrypted(sealed, key, std::span(&oldVersion, 1))) {
+        const std::uint8_t* keyedSalt = nullptr;
+        for (const std::vector<std::uint8_t>& sealed : candidates) {
+            if (sealed.size() < kSealOverhead) {
+                continue;
+            }
+            const std::uint8_t* salt = sealed.data() + kSaltAt;
+            if (keyedSalt == nullptr || !std::equal(salt, salt + kSaltBytes, keyedSalt)) {
+                if (!deriveKey(key, passphrase, salt, costOf(setting))) {
+                    return Message{MessageId::OutOfMemory, {}};
+                }
+                keyedSalt = salt;
+            }
+            if (auto plaintext = decryptedAsWritten(sealed, key, setting)) {
                 return std::move(*plaintext);
             }
         }

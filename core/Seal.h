@@ -41,5 +41,10 @@ Result<std::vector<std::uint8_t>> seal(std::string_view plaintext, const SecretB
 // sealed, whose first byte was the setting masked by the salt.
 Result<std::string> open(std::span<const std::uint8_t> sealed, const SecretBytes& passphrase,
                          SealSetting strongest = SealSetting::Standard);
+// The plaintext of whichever of the byte strings the tag accepts. Strings that share
+// their salt share one key derivation.
+Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidates,
+                            const SecretBytes& passphrase,
+                            SealSetting strongest = SealSetting::Standard);
 
 } // namespace kvistra

@@ -5,6 +5,7 @@
 #include "FixedFrequencyCode.h"
 
 #include <algorithm>
+#include <sodium.h>
 
 namespace kvistra {
 
@@ -34,16 +35,14 @@ Result<std::string> sealedCharacters(std::string_view message, const SecretBytes
     if (!sealed) {
         return sealed.problem();
     }
-    return charactersOfBytes(*sealed);
+    std::vector<std::uint8_t> padding(paddingBytes(sealed->size()));
+    randombytes_buf(padding.data(), padding.size());
+    return charactersOfBytes(*sealed, padding);
 }
 
 Result<std::string> openedMessage(std::string_view characters, const SecretBytes& passphrase,
                                   SealSetting strongest) {
-    const std::optional<std::vector<std::uint8_t>> bytes = bytesOfCharacters(characters);
-    if (!bytes) {
-        return Message{MessageId::SealedMessageRefused, {}};
-    }
-    return open(*bytes, passphrase, strongest);
+    return openAny(bytesOfCharacters(characters), passphrase, strongest);
 }
 
 Status checkPassphrase(const SecretBytes& passphrase, const SecretBytes* repeated) {

@@ -2,35 +2,45 @@
 #include "core/CharacterSet.h"
 #include "core/FixedFrequencyCode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-// A sealed run is read from a picture anyone may have made: any characters must
-// give bytes that write back as the same characters, or none.
+// A sealed run is read from a picture anyone may have made: any characters of the
+// set, of a length some bytes give, must read as one or two byte strings of that
+// many bytes; and bytes written, padded or not, must be among what they read as.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kvistra;
-    const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    // The bytes as they stand, and turned into characters of the set, which reach
-    // the arithmetic far more often.
+    // The bytes turned into characters of the set, which reach the arithmetic.
     std::string inSet;
     for (const std::uint8_t byte : std::span(data, size)) {
         inSet += static_cast<char>(characterAt(byte % kCharacterSetSize + 1));
     }
-    for (const std::string_view characters : {raw, std::string_view(inSet)}) {
-        if (const auto bytes = bytesOfCharacters(characters)) {
-            if (charactersOfBytes(*bytes) != characters) {
-                std::abort();
-            }
+    const auto read = bytesOfCharacters(inSet);
+    const std::optional<std::size_t> byteCount = byteCountOf(inSet.size());
+    const bool readAsItShould = byteCount ? read.size() == 1 || read.size() == 2 : read.empty();
+    if (!readAsItShould) {
+        std::abort();
+    }
+    for (const auto& bytes : read) {
+        if (bytes.size() != *byteCount) {
+            std::abort();
         }
     }
-    const std::string written = charactersOfBytes(std::span(data, size));
-    const auto back = bytesOfCharacters(written);
-    if (!back || !std::equal(back->begin(), back->end(), data, data + size) ||
-        back->size() != size) {
+    // The first half as bytes, the rest as their padding.
+    const std::span<const std::uint8_t> bytes(data, size / 2);
+    const std::span<const std::uint8_t> padding =
+        std::span(data + size / 2, size - size / 2)
+            .first(std::min(size - size / 2, paddingBytes(bytes.size())));
+    const auto back = bytesOfCharacters(charactersOfBytes(bytes, padding));
+    if (std::none_of(back.begin(), back.end(), [&](const auto& candidate) {
+            return std::equal(candidate.begin(), candidate.end(), bytes.begin(), bytes.end());
+        })) {
         std::abort();
     }
     return 0;

@@ -252,6 +252,14 @@ TEST(SealedCli, WrongPassphraseKeyPixelOrLengthIsOneMessageAndWritesNothing) {
                 }
                 continue;
             }
+            // The last character holds the sealed bytes' lowest bits and random ones
+            // below them: changed, it may still hold the same bytes, which the tag
+            // then accepts. It never reads as other text.
+            if (c.changedCharacter == run - 1 && revealed.status == 0) {
+                EXPECT_EQ(toFile ? readBytes(dir / "back") : revealed.out,
+                          toFile ? "M\xF6t mig vid bron" : "Möt mig vid bron\n");
+                continue;
+            }
             EXPECT_EQ(revealed.status, 1);
             EXPECT_EQ(revealed.err, messageText(MessageId::SealedMessageRefused));
             EXPECT_EQ(revealed.out, "");

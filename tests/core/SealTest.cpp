@@ -7,7 +7,9 @@
 #include "core/SealedMessage.h"
 #include "core/SecretBytes.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -34,6 +36,35 @@ Bytes randomBytes(std::size_t count, std::mt19937& generator) {
     return bytes;
 }
 
+// Padding of `count` bytes, each `value`: the least and the greatest a byte
+// string's fraction takes.
+Bytes padding(std::size_t byteCount, std::uint8_t value) {
+    return Bytes(paddingBytes(byteCount), value);
+}
+
+// Characters compared as their slots lie, which is the order of their indices.
+std::vector<int> indicesOf(std::string_view characters) {
+    std::vector<int> indices;
+    for (const char character : characters) {
+        int index = 1;
+        while (index <= kCharacterSetSize &&
+               characterAt(index) != static_cast<unsigned char>(character)) {
+            ++index;
+        }
+        indices.push_back(index);
+    }
+    return indices;
+}
+
+// Random characters as the random pixels draw them.
+std::string randomRun(std::size_t length, std::mt19937& generator) {
+    std::string run;
+    for (std::size_t k = 0; k < length; ++k) {
+        run += static_cast<char>(randomCharacterCodeFromBits(generator() >> 8));
+    }
+    return run;
+}
+
 TEST(FixedFrequencyCode, EveryByteStringComesBack) {
     std::mt19937 generator(15);
     std::vector<Bytes> cases = {{}, {0}, {0xFF}, Bytes(64, 0), Bytes(64, 0xFF), {0x80, 0, 0, 1}};
@@ -43,15 +74,80 @@ TEST(FixedFrequencyCode, EveryByteStringComesBack) {
     cases.push_back(randomBytes(5000, generator));
     for (const Bytes& bytes : cases) {
         SCOPED_TRACE(bytes.size());
-        const std::string characters = charactersOfBytes(bytes);
-        ASSERT_EQ(characters.size(), codedLength(bytes.size()));
-        for (const char character : characters) {
-            const auto code = static_cast<unsigned char>(character);
-            ASSERT_GE(code, 33);
-            ASSERT_LE(code, 246);
+        // Unpadded, as earlier versions wrote, at both ends of the padding, and padded.
+        for (const Bytes& below : {Bytes{}, padding(bytes.size(), 0), padding(bytes.size(), 0xFF),
+                                   randomBytes(paddingBytes(bytes.size()), generator)}) {
+            const std::string characters = charactersOfBytes(bytes, below);
+            ASSERT_EQ(characters.size(), codedLength(bytes.size()));
+            for (const char character : characters) {
+                const auto code = static_cast<unsigned char>(character);
+                ASSERT_GE(code, 33);
+                ASSERT_LE(code, 246);
+            }
+            const std::vector<Bytes> read = bytesOfCharacters(characters);
+            ASSERT_GE(read.size(), 1u);
+            ASSERT_LE(read.size(), 2u);
+            EXPECT_NE(std::find(read.begin(), read.end(), bytes), read.end());
         }
-        EXPECT_EQ(bytesOfCharacters(characters), bytes);
     }
+}
+
+// Anyone can read the characters at every position of a picture and try whether
+// they decode. Every run of random characters must, and as a run that holds bytes
+// does: to one or two byte strings, each of which can give these characters.
+TEST(FixedFrequencyCode, EveryRunOfRandomCharactersReadsAsBytes) {
+    std::mt19937 generator(31);
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 1; length <= 400; ++length) {
+        lengths.push_back(length);
+    }
+    for (const std::size_t length : {1000u, 5000u, 20000u, 32767u}) {
+        lengths.push_back(length);
+    }
+    for (const std::size_t length : lengths) {
+        const std::optional<std::size_t> byteCount = byteCountOf(length);
+        if (!byteCount) {
+            continue;
+        }
+        SCOPED_TRACE(length);
+        const int runs = length <= 400 ? 25 : 2;
+        for (int k = 0; k < runs; ++k) {
+            const std::string run = randomRun(length, generator);
+            const std::vector<Bytes> read = bytesOfCharacters(run);
+            ASSERT_GE(read.size(), 1u);
+            ASSERT_LE(read.size(), 2u);
+            for (const Bytes& bytes : read) {
+                ASSERT_EQ(bytes.size(), *byteCount);
+                EXPECT_LE(indicesOf(charactersOfBytes(bytes, padding(bytes.size(), 0))),
+                          indicesOf(run));
+                EXPECT_GE(indicesOf(charactersOfBytes(bytes, padding(bytes.size(), 0xFF))),
+                          indicesOf(run));
+            }
+        }
+    }
+}
+
+// What reading tells of a run, beyond its characters one at a time: whether it
+// lies across two byte strings. Runs that hold uniform bytes must do so as often
+// as runs of random characters.
+TEST(FixedFrequencyCode, ReadingTellsNoRunFromRandomCharacters) {
+    std::mt19937 generator(32);
+    const std::size_t byteCount = 3 + kSealOverhead;
+    const std::size_t length = codedLength(byteCount);
+    constexpr int kRuns = 4000;
+    int writtenAcross = 0;
+    int randomAcross = 0;
+    for (int k = 0; k < kRuns; ++k) {
+        const std::string written = charactersOfBytes(
+            randomBytes(byteCount, generator), randomBytes(paddingBytes(byteCount), generator));
+        writtenAcross += bytesOfCharacters(written).size() == 2 ? 1 : 0;
+        randomAcross += bytesOfCharacters(randomRun(length, generator)).size() == 2 ? 1 : 0;
+    }
+    // Two proportions of one binomial: their difference within four standard errors.
+    const double pooled = (writtenAcross + randomAcross) / (2.0 * kRuns);
+    const double error = std::sqrt(2.0 * pooled * (1 - pooled) / kRuns);
+    EXPECT_GT(randomAcross, kRuns / 20) << "the test should see runs across two";
+    EXPECT_LT(std::abs(writtenAcross - randomAcross) / double{kRuns}, 4 * error);
 }
 
 // 77^L against 256^n in exact arithmetic, for every byte count a picture can hold.
@@ -83,50 +179,19 @@ TEST(FixedFrequencyCode, LengthIsTheFewestCharactersThatHoldTheBytes) {
     }
 }
 
-TEST(FixedFrequencyCode, RefusesWhatNoBytesGive) {
+TEST(FixedFrequencyCode, RefusesOnlyWhatIsNoRun) {
     std::size_t lengthWithoutBytes = 1;
     while (byteCountOf(lengthWithoutBytes)) {
         ++lengthWithoutBytes;
     }
-    const std::string valid = charactersOfBytes(Bytes(40, 0x5A));
+    const std::string valid = charactersOfBytes(Bytes(40, 0x5A), padding(40, 0));
     std::string outsideTheSet = valid;
     outsideTheSet[7] = ' ';
-    const struct {
-        const char* name;
-        std::string characters;
-    } cases[] = {
-        {"a length no byte count gives", std::string(lengthWithoutBytes, 'a')},
-        {"a character outside the set", outsideTheSet},
-        {"a run above the largest bytes", std::string(valid.size(), '/')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(bytesOfCharacters(c.characters), std::nullopt);
-    }
-}
-
-// A changed character must never read back as the bytes it came from, or a
-// changed pixel would go unseen.
-TEST(FixedFrequencyCode, EveryChangedCharacterGivesOtherBytesOrNone) {
-    std::mt19937 generator(16);
-    for (const std::size_t size : {1u, 2u, 17u, 45u}) {
-        const Bytes bytes = randomBytes(size, generator);
-        const std::string characters = charactersOfBytes(bytes);
-        for (std::size_t at = 0; at < characters.size(); ++at) {
-            for (int index = 1; index <= kCharacterSetSize; ++index) {
-                std::string changed = characters;
-                changed[at] = static_cast<char>(characterAt(index));
-                if (changed == characters) {
-                    continue;
-                }
-                const std::optional<Bytes> read = bytesOfCharacters(changed);
-                ASSERT_NE(read, bytes) << "size " << size << ", character " << at;
-                if (read) {
-                    ASSERT_EQ(charactersOfBytes(*read), changed);
-                }
-            }
-        }
-    }
+    EXPECT_TRUE(bytesOfCharacters(std::string(lengthWithoutBytes, 'a')).empty());
+    EXPECT_TRUE(bytesOfCharacters(outsideTheSet).empty());
+    // The highest run of all holds the highest bytes.
+    EXPECT_EQ(bytesOfCharacters(std::string(valid.size(), '/')),
+              std::vector<Bytes>{Bytes(40, 0xFF)});
 }
 
 // The code splits long runs in halves and takes the first half from the top bits
@@ -140,13 +205,11 @@ TEST(FixedFrequencyCode, WritesWhatThePlainRuleWrites) {
         cases.push_back(randomBytes(size, generator));
         // The least bytes behind a run of characters that ends in "1"s lie at the
         // start of the slots of the characters before those.
-        const std::string characters = charactersOfBytes(randomBytes(size, generator));
+        const std::string characters = charactersOfBytes(randomBytes(size, generator), {});
         for (const std::size_t kept : {characters.size() / 2, characters.size() / 4 + 3}) {
             std::string atStart = characters.substr(0, kept);
             atStart.resize(characters.size(), static_cast<char>(characterAt(1)));
-            if (const std::optional<Bytes> bytes = bytesOfCharacters(atStart)) {
-                cases.push_back(*bytes);
-            }
+            cases.push_back(bytesOfCharacters(atStart).back());
             Bytes below = cases.back();
             for (auto byte = below.rbegin(); byte != below.rend() && (*byte)-- == 0; ++byte) {
             }
@@ -155,9 +218,14 @@ TEST(FixedFrequencyCode, WritesWhatThePlainRuleWrites) {
     }
     for (const Bytes& bytes : cases) {
         SCOPED_TRACE(bytes.size());
-        const std::string characters = charactersOfBytes(bytes);
-        ASSERT_EQ(characters, stepwiseCharactersOfBytes(bytes));
-        EXPECT_EQ(bytesOfCharacters(characters), bytes);
+        const std::size_t length = codedLength(bytes.size());
+        const std::string characters = charactersOfBytes(bytes, {});
+        ASSERT_EQ(characters, stepwiseCharactersOfBytes(bytes, length));
+        // Padded, the bytes and the padding are one fraction.
+        const Bytes below = randomBytes(paddingBytes(bytes.size()), generator);
+        Bytes padded = bytes;
+        padded.insert(padded.end(), below.begin(), below.end());
+        ASSERT_EQ(charactersOfBytes(bytes, below), stepwiseCharactersOfBytes(padded, length));
     }
 }
 

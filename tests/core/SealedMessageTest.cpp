@@ -75,6 +75,30 @@ TEST(SealedMessage, OpensFromItsCharactersWithThePassphrase) {
     EXPECT_FALSE(openedMessage(*sealed, secret("Fras"), SealSetting::Quick));
 }
 
+// The tag, not the code, tells a changed run: whatever character of a sealed run
+// changes, the run opens as the message or not at all, never as other text.
+TEST(SealedMessage, ChangedCharacterNeverOpensAsOtherText) {
+    const std::string message = "Hej";
+    const std::string sealed =
+        sealedCharacters(message, secret("fras"), SealSetting::Quick).value();
+    for (std::size_t at = 0; at < sealed.size(); ++at) {
+        for (const int index : {1, 2, 40, 77, kCharacterSetSize}) {
+            std::string changed = sealed;
+            changed[at] = static_cast<char>(characterAt(index));
+            if (changed == sealed) {
+                continue;
+            }
+            const Result<std::string> opened =
+                openedMessage(changed, secret("fras"), SealSetting::Quick);
+            if (opened) {
+                EXPECT_EQ(*opened, message) << "character " << at;
+            } else {
+                EXPECT_EQ(opened.problem().id, MessageId::SealedMessageRefused);
+            }
+        }
+    }
+}
+
 // Both front ends seal and read through these: a message sealed into the request,
 // written by the encoder and read back whole, opens with its passphrase only.
 TEST(SealedMessage, RunSealedIntoARequestReadsBack) {

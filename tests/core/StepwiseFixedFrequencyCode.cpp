@@ -2,7 +2,6 @@
 #include "StepwiseFixedFrequencyCode.h"
 
 #include "core/CharacterSet.h"
-#include "core/FixedFrequencyCode.h"
 
 #include <vector>
 
@@ -29,13 +28,13 @@ unsigned firstSlotOf(int index) {
 
 } // namespace
 
-std::string stepwiseCharactersOfBytes(std::span<const std::uint8_t> bytes) {
+std::string stepwiseCharactersOfBytes(std::span<const std::uint8_t> bytes, std::size_t length) {
     // X / 2^bits, in bytes, least significant first; 154 X / 2^bits gives the slot,
     // and X becomes 154 X - first slot * 2^bits, over one more bit for two slots.
     std::size_t bits = 8 * bytes.size();
     std::vector<unsigned> x(bytes.rbegin(), bytes.rend());
     std::string characters;
-    for (std::size_t k = 0; k < codedLength(bytes.size()); ++k) {
+    for (std::size_t k = 0; k < length; ++k) {
         unsigned carry = 0;
         for (unsigned& digit : x) {
             const unsigned product = digit * kSlots + carry;

@@ -217,8 +217,10 @@ void SealedWindowTest::refusedReadingLeavesEveryFieldAsItWas_data() {
                                               << "" << 0 << 0;
     QTest::newRow("a green byte in the middle changed") << "fras"
                                                         << "" << 0 << 40;
-    QTest::newRow("last green byte changed") << "fras"
-                                             << "" << 0 << 74;
+    // The last characters hold the sealed bytes' lowest bits and random ones below
+    // them: the last may change and still hold the same bytes, which then open.
+    QTest::newRow("a green byte near the end changed") << "fras"
+                                                       << "" << 0 << 72;
 }
 
 void SealedWindowTest::refusedReadingLeavesEveryFieldAsItWas() {
