@@ -171,8 +171,13 @@ Result<PendingFile> PendingFile::create(const std::string& path, NewFile permiss
     }
     PendingFile file(path, target, pattern, fd);
     held.reset();
-    mode_t mode = (permissions == NewFile::Private ? 0600 : 0666) & ~currentUmask();
-    if (exists) {
+    const bool secret = permissions == NewFile::Private;
+    mode_t mode = (secret ? 0600 : 0666) & ~currentUmask();
+    if (exists && secret) {
+        // A key is its writer's alone, whoever owned the file it replaces: never
+        // given to the old owner, never readable by group or others.
+        mode = existing.st_mode & 0700;
+    } else if (exists) {
         // Keep what the user set on the file replaced. Only root may give a file
         // to another owner; others may still give it the group, if theirs. What
         // is not allowed is left as it is: the file is then ours.

@@ -13,8 +13,9 @@ namespace kvistra {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
-// The permissions of a file created anew. A file that is replaced keeps its own
-// permissions and, where the system allows, its owner.
+// The permissions of a file created anew. A usual file that is replaced keeps its
+// own permissions and, where the system allows, its owner; a private one is the
+// writer's, with the replaced file's permissions for its owner alone.
 enum class NewFile {
     Usual,   // 0666 less the umask
     Private, // 0600 less the umask: key files, the secret of the scheme
