@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times kvistra-cli hide and reveal on a 4000 x 3000 cover against cp of the same
-# picture file, alternating the commands, and prints median ratios and peak memory.
+# picture file, alternating the commands, and prints median ratios and peak memory;
+# then hide against a copy saved as safely as hide saves: synced before it takes
+# its name, and its folder after.
 # Usage: bench/cli-vs-cp.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,3 +47,12 @@ for name in cp hide reveal; do
         'BEGIN { printf "%-7s median %8.1f ms  %5.2f x cp   peak %7.1f MiB  %4.2f x picture\n",
                  n, us / 1000, us / cp, peak / 1024, peak / pic }'
 done
+
+source "$root/bench/pairs.sh"
+synced_copy() {
+    cp "$work/cover.bmp" "$work/copy.tmp"
+    sync "$work/copy.tmp"
+    mv "$work/copy.tmp" "$work/copy.bmp"
+    sync "$work"
+}
+pair "hide against a synced cp" "$rounds" "${commands[hide]}" synced_copy

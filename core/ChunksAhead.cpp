@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChunksAhead.h"
 
+#include "WorkerThread.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -154,7 +156,7 @@ void makeChunksAhead(std::size_t count, std::size_t chunk, const MakeChunk& make
     const StopOnExit stopper(pipeline);
     try {
         for (std::size_t i = 0; i < wanted; ++i) {
-            workers.emplace_back([&pipeline] { pipeline.work(); });
+            workers.push_back(startWorkerThread([&pipeline] { pipeline.work(); }));
         }
     } catch (const std::system_error&) {
         if (workers.empty()) {

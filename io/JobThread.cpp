@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JobThread.h"
 
+#include "core/WorkerThread.h"
+
 #include <system_error>
 
 namespace kvistra {
 
 JobThread::JobThread() {
     try {
-        thread_ = std::jthread([this](const std::stop_token& stop) { run(stop); });
+        thread_ = startWorkerThread([this](const std::stop_token& stop) { run(stop); });
     } catch (const std::system_error&) {
         // No thread: start() runs each job itself.
     }

@@ -33,6 +33,8 @@ Result<Placed> place(PendingFile& file) {
             ::renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE);
             return file.failure(EISDIR);
         }
+        // On the disk before the next file goes in place, so the order holds.
+        syncFolderOf(file.target());
         return Placed::Exchanged;
     }
     const int error = errno;
@@ -43,6 +45,7 @@ Result<Placed> place(PendingFile& file) {
         return file.failure(errno);
     }
     file.disown();
+    syncFolderOf(file.target());
     return error == ENOENT ? Placed::Created : Placed::Replaced;
 }
 
@@ -61,7 +64,7 @@ bool takeBack(PendingFile& file, Placed placed) {
 
 } // namespace
 
-// Both files are written whole under temporary names first. The first is then
+// Both files are written whole under temporary names first, and synced. The first is then
 // exchanged with the file it replaces (renameat2 RENAME_EXCHANGE), so that the
 // old one is kept under the temporary name until the second is in place too: a
 // failure of the second exchanges them back. Only once both are in place are the

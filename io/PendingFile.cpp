@@ -171,8 +171,13 @@ Result<PendingFile> PendingFile::create(const std::string& path, NewFile permiss
     }
     PendingFile file(path, target, pattern, fd);
     held.reset();
-    mode_t mode = (permissions == NewFile::Private ? 0600 : 0666) & ~currentUmask();
-    if (exists) {
+    const bool secret = permissions == NewFile::Private;
+    mode_t mode = (secret ? 0600 : 0666) & ~currentUmask();
+    if (exists && secret) {
+        // A key is its writer's alone, whoever owned the file it replaces: never
+        // given to the old owner, never readable by group or others.
+        mode = existing.st_mode & 0700;
+    } else if (exists) {
         // Keep what the user set on the file replaced. Only root may give a file
         // to another owner; others may still give it the group, if theirs. What
         // is not allowed is left as it is: the file is then ours.
@@ -222,11 +227,14 @@ Status PendingFile::write(std::span<const ByteSpan> pieces) {
 }
 
 Status PendingFile::finish() {
-    // No fsync: a failed write never reaches the final name, and ext4 and btrfs
-    // flush a file that replaces another by rename before the rename commits. A
-    // save should cost about what a copy of the file costs.
     if (fd_ < 0 || unnamed_) {
         return Done{}; // an unnamed file lives only as long as its descriptor
+    }
+    // On the disk before its name is: a power cut after the rename must find the
+    // whole file, not an empty one. A file system that cannot sync has nothing to
+    // wait for.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != ENOSYS) {
+        return failure(errno);
     }
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR) {
         return failure(errno);
@@ -242,7 +250,18 @@ Status PendingFile::commit() {
         return failure(errno);
     }
     disown();
+    syncFolderOf(target_);
     return Done{};
+}
+
+void syncFolderOf(const std::string& path) {
+    // Best effort: the file is in place already, and a folder that cannot be
+    // opened for reading is left to the system's own flush.
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 Status writeFileAtomically(const std::string& path, std::span<const ByteSpan> pieces,

@@ -13,8 +13,9 @@ namespace kvistra {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
-// The permissions of a file created anew. A file that is replaced keeps its own
-// permissions and, where the system allows, its owner.
+// The permissions of a file created anew. A usual file that is replaced keeps its
+// own permissions and, where the system allows, its owner; a private one is the
+// writer's, with the replaced file's permissions for its owner alone.
 enum class NewFile {
     Usual,   // 0666 less the umask
     Private, // 0600 less the umask: key files, the secret of the scheme
@@ -59,9 +60,10 @@ public:
 
     Status write(std::span<const ByteSpan> pieces);
     Status write(std::string_view bytes);
-    // Flushes and closes: the file is whole, though not yet in place.
+    // Syncs to the disk and closes: the file is whole, though not yet in place.
     Status finish();
-    // Finishes and renames over the final path.
+    // Finishes, renames over the final path and syncs the folder, so that the new
+    // name is on the disk too.
     Status commit();
     // The temporary name is no longer this file's to remove: it was renamed
     // into place, or removed.
@@ -89,5 +91,8 @@ Result<std::string> followLinks(const std::string& path);
 
 // The folder that holds path.
 std::string folderOf(const std::string& path);
+
+// Syncs the folder that holds path, so that a name just put there is on the disk.
+void syncFolderOf(const std::string& path);
 
 } // namespace kvistra

@@ -6,7 +6,6 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace kvistra {
@@ -62,24 +61,9 @@ void TemporaryFiles::forget(int slot) noexcept {
     }
 }
 
-sigset_t TemporaryFiles::endingSignals() {
-    // Those whose default action ends the program. The faults a program raises
-    // itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS) are handled only
-    // while nothing else (a sanitizer) has taken them.
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int signal : {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                             SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-                             SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS}) {
-        sigaddset(&ending, signal);
-    }
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        sigaddset(&ending, signal);
-    }
-    return ending;
-}
-
 void TemporaryFiles::removeOnSignals() {
+    // The faults a program raises itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP,
+    // SIGSYS) are handled only while nothing else (a sanitizer) has taken them.
     const sigset_t ending = endingSignals();
     struct sigaction action {};
     action.sa_handler = removeAndReraise;
@@ -98,15 +82,6 @@ void TemporaryFiles::removeOnSignals() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
-SignalsHeld::SignalsHeld() {
-    const sigset_t held = TemporaryFiles::endingSignals();
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
-
-SignalsHeld::~SignalsHeld() {
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 } // namespace kvistra

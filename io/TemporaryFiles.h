@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <csignal>
+#include "core/WorkerThread.h"
 
 namespace kvistra {
 
@@ -21,22 +21,18 @@ public:
     // the program as the signal would have. SIGXFSZ is ignored instead, so that a
     // write past the file size limit fails with EFBIG and is reported as such.
     static void removeOnSignals();
-
-    // The signals removeOnSignals() handles.
-    static sigset_t endingSignals();
 };
 
 // The signals that end the program wait while this lives: while a file is made and
-// not yet remembered, or while an old file is still needed.
+// not yet remembered, or while an old file is still needed. They wait only because
+// every other thread leaves them to this one (startWorkerThread).
 class SignalsHeld {
 public:
-    SignalsHeld();
-    ~SignalsHeld();
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    SignalsHeld()
+        : blocked_(endingSignals()) {}
 
 private:
-    sigset_t previous_{};
+    BlockedSignals blocked_;
 };
 
 } // namespace kvistra

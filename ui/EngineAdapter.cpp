@@ -5,12 +5,14 @@
 #include "core/SealedMessage.h"
 #include "core/SecureRandom.h"
 #include "core/Windows1252.h"
+#include "core/WorkerThread.h"
 #include "toolkit/MessageBoxes.h"
 #include "words/MessageCatalogue.h"
 
 #include <QCoreApplication>
 #include <chrono>
 #include <future>
+#include <thread>
 
 namespace kvistra {
 
@@ -21,7 +23,9 @@ constexpr int kPaintIntervalMs = 33; // about thirty updates a second during a r
 // Work of a quarter of a second or more (the passphrase's key derivation) runs on a
 // thread of its own, while the window goes on painting; input waits until it ends.
 template <class Work> auto whileWindowPaints(Work work) {
-    std::future result = std::async(std::launch::async, std::move(work));
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    std::future result = task.get_future();
+    const std::jthread thread = startWorkerThread([&task] { task(); });
     while (result.wait_for(std::chrono::milliseconds(kPaintIntervalMs)) !=
            std::future_status::ready) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +32,10 @@ using test::CliRun;
 using test::readBytes;
 using test::TempFolder;
 using test::writeBytes;
+
+bool straceWorks() {
+    return std::system("strace -o /dev/null true 2>/dev/null") == 0;
+}
 
 mode_t modeOf(const std::string& path) {
     struct stat info {};
@@ -550,8 +555,8 @@ TEST(Cli, TwoOptionsNamingOneFileAreRefusedBeforeAnythingIsWritten) {
               0);
 }
 
-// A key file is the scheme's secret: a new one is private, and a replaced file
-// keeps the mode its user gave it.
+// A key file is the scheme's secret: a new one is private, and a replaced one keeps
+// only what its owner may do; any other replaced file keeps the mode its user gave it.
 TEST(Cli, KeyFilesArePrivateAndReplacedFilesKeepTheirMode) {
     const TempFolder dir;
     const mode_t previous = ::umask(022);
@@ -570,7 +575,7 @@ TEST(Cli, KeyFilesArePrivateAndReplacedFilesKeepTheirMode) {
               0);
     ::umask(previous);
     EXPECT_EQ(readBytes(dir / "t.txt"), "Ny");
-    EXPECT_EQ(modeOf(dir / "k.txt"), 0640u);
+    EXPECT_EQ(modeOf(dir / "k.txt"), 0600u);
     EXPECT_EQ(modeOf(dir / "p.bmp"), 0600u);
     EXPECT_EQ(modeOf(dir / "t.txt"), 0600u);
 }
@@ -706,7 +711,7 @@ TEST(Cli, ASignalDuringASaveLeavesNoTemporaryFile) {
 // refusal, never the new picture read with the old key or the other way round. The
 // old key is one of four lines, as older versions wrote them.
 TEST(Cli, APairCutOffAtAnyStepIsNeverReadAsAnotherMessage) {
-    if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
+    if (!straceWorks()) {
         GTEST_SKIP() << "strace cannot follow a program here";
     }
     const struct {
@@ -751,6 +756,139 @@ TEST(Cli, APairCutOffAtAnyStepIsNeverReadAsAnotherMessage) {
             }
         }
         EXPECT_EQ(left, step.left);
+    }
+}
+
+// The program under strace with the given options, started and not waited for:
+// its own process id is written to `pidFile`. The process id of strace, or -1.
+pid_t startUnderStrace(std::vector<std::string> words, const std::string& pidFile,
+                       const std::vector<std::string>& args) {
+    words.insert(words.begin(), {"strace", "-o", "/dev/null"});
+    words.insert(words.end(), {"sh", "-c", "echo $$ >\"$0\"; exec \"$@\"", pidFile, KVISTRA_CLI});
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    return ::posix_spawnp(&child, "strace", nullptr, nullptr, argv.data(), environ) == 0 ? child
+                                                                                         : -1;
+}
+
+// A TERM that comes between the exchange of the key and that of a PNG picture
+// (held back three seconds) is taken only once both are in place, though the
+// thread that wrote the rows still lives: its handler would have removed the old
+// key, under the temporary name by then. The old pair or the new reads whole.
+TEST(Cli, ASignalWhileThePairGoesInPlaceLeavesAWholePair) {
+    if (!straceWorks()) {
+        GTEST_SKIP() << "strace cannot follow a program here";
+    }
+    const TempFolder dir;
+    ASSERT_EQ(cli({"hide", "--text", "Gammal text", "--out", dir / "p.png", "--key", dir / "k.txt"})
+                  .status,
+              0);
+    const std::string oldKey = readBytes(dir / "k.txt");
+    const pid_t tracer = startUnderStrace(
+        {"-e", "trace=renameat2", "-e", "inject=renameat2:delay_enter=3000000:when=2"}, dir / "pid",
+        {"hide", "--text", "Ny text", "--out", dir / "p.png", "--key", dir / "k.txt"});
+    ASSERT_GT(tracer, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readBytes(dir / "k.txt") == oldKey && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const pid_t program = std::atoi(readBytes(dir / "pid").c_str());
+    ASSERT_GT(program, 0);
+    ::kill(program, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tracer, &status, 0), tracer);
+
+    const CliRun read = cli({"reveal", dir / "p.png", "--key", dir / "k.txt"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(read.out == "Gammal text\n" || read.out == "Ny text\n") << read.out;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"k.txt", "p.png", "pid"}));
+}
+
+// What strace saw of syncs and renames, in order: a sync names the file synced, a
+// rename the name it gave.
+struct SyncOrRename {
+    bool sync;
+    std::string path;
+    std::string from; // of a rename
+};
+
+std::vector<SyncOrRename> syncsAndRenames(const std::string& log) {
+    static const std::regex sync(R"re((?:fsync|fdatasync)\(\d+<([^>]*)>\) += 0)re");
+    static const std::regex rename(
+        R"re(rename(?:at2)?\((?:AT_FDCWD(?:<[^>]*>)?, )?"([^"]*)", (?:AT_FDCWD(?:<[^>]*>)?, )?"([^"]*)".*\) += 0)re");
+    std::vector<SyncOrRename> seen;
+    std::istringstream lines(log);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, sync)) {
+            seen.push_back({true, fs::weakly_canonical(match[1].str()), ""});
+        } else if (std::regex_search(line, match, rename)) {
+            seen.push_back({false, fs::weakly_canonical(match[2].str()),
+                            fs::weakly_canonical(match[1].str())});
+        }
+    }
+    return seen;
+}
+
+// Saved means on the disk: every file is synced before it takes its final name,
+// and its folder after, before anything else is put in place.
+TEST(Cli, SavedFilesAreSyncedBeforeTheirNamesAndTheirFoldersAfter) {
+    if (!straceWorks()) {
+        GTEST_SKIP() << "strace cannot follow a program here";
+    }
+    const TempFolder dir;
+    ASSERT_EQ(cli({"hide", "--text", "Hej", "--out", dir / "p.bmp", "--key", dir / "k.txt"}).status,
+              0);
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t renames;
+    } cases[] = {
+        {"a new pair",
+         {"hide", "--text", "Hej", "--out", dir / "n.png", "--key", dir / "n.txt"},
+         2},
+        {"a pair replaced",
+         {"hide", "--text", "Hej", "--out", dir / "p.bmp", "--key", dir / "k.txt"},
+         2},
+        {"a picture alone", {"hide", "--text", "Hej", "--adapt", "--out", dir / "a.png"}, 1},
+        {"a revealed text",
+         {"reveal", dir / "p.bmp", "--key", dir / "k.txt", "--out", dir / "t.txt"},
+         1},
+    };
+    const std::string folder = fs::weakly_canonical(dir / ".");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string command = "strace -f -y -o '" + (dir / "log") +
+                              "' -e trace=fsync,fdatasync,rename,renameat2 '" KVISTRA_CLI "'";
+        for (const std::string& arg : c.args) {
+            command += " '" + arg + "'";
+        }
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+        const std::vector<SyncOrRename> seen = syncsAndRenames(readBytes(dir / "log"));
+        std::size_t renames = 0;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].sync) {
+                continue;
+            }
+            ++renames;
+            SCOPED_TRACE(seen[i].path);
+            EXPECT_TRUE(std::any_of(
+                seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(i),
+                [&](const SyncOrRename& e) { return e.sync && e.path == seen[i].from; }));
+            const auto next =
+                std::find_if(seen.begin() + static_cast<std::ptrdiff_t>(i) + 1, seen.end(),
+                             [](const SyncOrRename& e) { return !e.sync; });
+            EXPECT_TRUE(
+                std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(i) + 1, next,
+                            [&](const SyncOrRename& e) { return e.sync && e.path == folder; }));
+        }
+        EXPECT_EQ(renames, c.renames);
     }
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/JobThread.h"
 
+#include "support/SignalWhileHeld.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -30,6 +33,19 @@ TEST(JobThread, JobsRunInOrderOneAtATimeOffTheCallersThread) {
         jobs.start([&done] { done.push_back(200); });
     } // the last job ends before the thread goes
     EXPECT_EQ(done.size(), 201u);
+}
+
+// The thread that writes a PNG's rows lives while the picture and its key are put
+// in place: a signal sent meanwhile must wait for the thread holding the signals.
+TEST(JobThreadDeathTest, LeavesSentSignalsToTheThreadThatHoldsThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(test::sendWhileHeld([](const std::function<void()>& meanwhile) {
+                    JobThread jobs;
+                    jobs.start([] {});
+                    jobs.wait();
+                    meanwhile();
+                }),
+                testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -198,9 +198,9 @@ TEST(KeyFile, ARefusedValueLeavesTheOldKeyFileIntact) {
     EXPECT_EQ(*readKeyFile(path), (KeyFileLines{"-1", "2", "3", "4"}));
 }
 
-// The key is the scheme's secret: a new key file is its owner's alone, and one
-// the user opened up stays as the user set it.
-TEST(KeyFile, ANewKeyFileIsPrivateAndAReplacedOneKeepsItsMode) {
+// The key is the scheme's secret: a new key file is its owner's alone, and one the
+// user opened up to others is closed again, keeping what its owner may do.
+TEST(KeyFile, ANewKeyFileIsPrivateAndAReplacedOneKeepsOnlyItsOwnersMode) {
     const test::TempFolder dir;
     const mode_t previous = ::umask(022);
     const std::string path = dir / "key.txt";
@@ -209,11 +209,11 @@ TEST(KeyFile, ANewKeyFileIsPrivateAndAReplacedOneKeepsItsMode) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0440), 0);
     ASSERT_TRUE(writeKeyFile(path, {1, 2, 3, 4}));
     ::umask(previous);
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(info.st_mode & 0777, 0400u);
 }
 
 } // namespace

@@ -56,7 +56,8 @@ TEST(AtomicFile, FailureLeavesNoTraceAndReportsThePath) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
-// A replaced file keeps the mode its user gave it; a new one gets the kind's.
+// A replaced file keeps the mode its user gave it, a key file only what its owner
+// may do; a new one gets the kind's.
 TEST(AtomicFile, ReplacedFileKeepsItsModeAndANewFileGetsItsKinds) {
     const struct {
         const char* name;
@@ -67,7 +68,8 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeAndANewFileGetsItsKinds) {
         {"private file replaced", 0600, NewFile::Usual, 0600},
         {"shared file replaced", 0664, NewFile::Usual, 0664},
         {"executable file replaced", 0750, NewFile::Usual, 0750},
-        {"shared key file replaced", 0644, NewFile::Private, 0644},
+        {"shared key file replaced", 0644, NewFile::Private, 0600},
+        {"read-only key file replaced", 0444, NewFile::Private, 0400},
         {"new usual file", std::nullopt, NewFile::Usual, 0644},
         {"new private file", std::nullopt, NewFile::Private, 0600},
     };
@@ -170,6 +172,42 @@ namespace {
 // Another user's link in a shared sticky folder (/tmp) must not lead a save into a
 // file of that user's choosing: it is followed only where the kernel, with its
 // protection of such links on, would follow it too.
+// Root replacing another user's file in a shared sticky folder: a picture stays
+// that user's, a key becomes root's and no one else may read it.
+TEST(AtomicFile, AReplacedKeyFileIsItsWritersAlone) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user takes root";
+    }
+    constexpr uid_t kOther = 65534; // nobody
+    const struct {
+        const char* name;
+        NewFile kind;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"picture", NewFile::Usual, kOther, 0644},
+        {"key", NewFile::Private, 0, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder dir;
+        const std::string shared = dir / "shared";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const std::string path = shared + "/f";
+        test::writeBytes(path, "the other user's");
+        ASSERT_EQ(::chown(path.c_str(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+
+        ASSERT_TRUE(writeFileAtomically(path, "new", c.kind));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(test::readBytes(path), "new");
+    }
+}
+
 TEST(AtomicFile, FollowsAnotherUsersLinkOnlyWhereTheKernelWould) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "giving a link to another user takes root";
