@@ -24,12 +24,16 @@ public:
 };
 
 // The signals that end the program wait while this lives: while a file is made and
-// not yet remembered, or while an old file is still needed. They wait only because
-// every other thread leaves them to this one (startWorkerThread).
+// not yet remembered, or while an old file is still needed. They are blocked on
+// this thread, every thread of ours leaves them to it (startWorkerThread), and one
+// that a library started and that takes one anyway defers it until the last hold
+// ends, when it is raised again.
 class SignalsHeld {
 public:
-    SignalsHeld()
-        : blocked_(endingSignals()) {}
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
 private:
     BlockedSignals blocked_;
