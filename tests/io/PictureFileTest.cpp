@@ -6,6 +6,7 @@
 #include "io/BmpFormat.h"
 #include "support/BmpFixture.h"
 #include "support/FileBytes.h"
+#include "support/HugePictures.h"
 #include "support/TempFolder.h"
 
 #include <QImage>
@@ -19,7 +20,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace kvistra {
 namespace {
@@ -238,41 +238,8 @@ TEST(PictureFile, RefusesATinyGifThatClaimsAHugePictureBeforeDecodingIt) {
     EXPECT_EQ(canvas.problem(), expected);
 }
 
-// A PNG chunk: its length, type, data and CRC.
-std::string pngChunk(const std::string& type, const std::string& data) {
-    std::string chunk;
-    for (const int shift : {24, 16, 8, 0}) {
-        chunk.push_back(static_cast<char>((data.size() >> shift) & 0xFF));
-    }
-    const std::string body = type + data;
-    const auto crc =
-        ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-    chunk += body;
-    for (const int shift : {24, 16, 8, 0}) {
-        chunk.push_back(static_cast<char>((crc >> shift) & 0xFF));
-    }
-    return chunk;
-}
-
-// An RGB file whose header claims 30000 x 30000 pixels, with a few bytes of rows,
-// whole or cut short in them.
-std::string pngClaimingAHugePicture(bool interlaced, bool cut) {
-    std::string header;
-    for (const std::uint32_t side : {30000u, 30000u}) {
-        for (const int shift : {24, 16, 8, 0}) {
-            header.push_back(static_cast<char>((side >> shift) & 0xFF));
-        }
-    }
-    header += std::string("\x08\x02\x00\x00", 4) + static_cast<char>(interlaced ? 1 : 0);
-    const std::string row(300, '\0');
-    std::string packed(compressBound(static_cast<uLong>(row.size())), '\0');
-    uLongf packedSize = packed.size();
-    ::compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-               reinterpret_cast<const Bytef*>(row.data()), static_cast<uLong>(row.size()));
-    packed.resize(packedSize);
-    const std::string head = std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header);
-    const std::string rows = pngChunk("IDAT", packed);
-    return head + (cut ? rows.substr(0, rows.size() / 2) : rows + pngChunk("IEND", ""));
+std::string bytesOf(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
 }
 
 // What loadPicture says in a child that may take no more than 1 GiB more address
@@ -326,25 +293,6 @@ TEST(PictureFile, ADamagedPictureIsRefusedBeforeItsMemoryIsTaken) {
     GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
 #endif
     const TempFolder dir;
-    // Runs of 255 white pixels, then the end of the row; the last ends the picture.
-    std::vector<std::uint8_t> wholeRuns;
-    for (int y = 0; y < 30000; ++y) {
-        for (int i = 0; i < 30000 / 255; ++i) {
-            wholeRuns.insert(wholeRuns.end(), {255, 0});
-        }
-        wholeRuns.insert(wholeRuns.end(), {30000 % 255, 0, 0, 0});
-    }
-    wholeRuns.back() = 1;
-    const test::BmpFixture runLength{.width = 30000,
-                                     .height = 30000,
-                                     .bitsPerPixel = 8,
-                                     .compression = 1,
-                                     .coloursUsed = 1,
-                                     .palette = {kWhite},
-                                     .runs = wholeRuns};
-    const std::vector<std::uint8_t> soundRuns = runLength.build();
-    std::vector<std::uint8_t> brokenRuns = soundRuns;
-    brokenRuns[brokenRuns.size() - wholeRuns.size() + 600] = 0; // a row that ends early
     // One colour, yet the bottom row names a second.
     constexpr std::ptrdiff_t kStride = 3752; // 30000 bits, padded
     const std::vector<std::uint8_t> twoColours = test::BmpFixture{
@@ -361,22 +309,21 @@ TEST(PictureFile, ADamagedPictureIsRefusedBeforeItsMemoryIsTaken) {
         std::uint64_t size; // the file runs on in zeros to this size
         MessageId says;
     } cases[] = {
-        {"png cut in its first rows", pngClaimingAHugePicture(false, true), 0,
+        {"png cut in its first rows", test::pngWithoutItsRows(30000, 30000, false, true), 0,
          MessageId::PictureTruncated},
-        {"png whose rows end early", pngClaimingAHugePicture(false, false), 0,
+        {"png whose rows end early", test::pngWithoutItsRows(30000, 30000, false, false), 0,
          MessageId::PictureMalformed},
-        {"interlaced png cut in its first rows", pngClaimingAHugePicture(true, true), 0,
-         MessageId::PictureTruncated},
-        {"interlaced png whose rows end early", pngClaimingAHugePicture(true, false), 0,
-         MessageId::PictureMalformed},
+        {"interlaced png cut in its first rows", test::pngWithoutItsRows(30000, 30000, true, true),
+         0, MessageId::PictureTruncated},
+        {"interlaced png whose rows end early", test::pngWithoutItsRows(30000, 30000, true, false),
+         0, MessageId::PictureMalformed},
         {"bitmap without its rows", std::string(twoColours.begin(), twoColours.end() - kStride), 0,
          MessageId::PictureTruncated},
-        {"bitmap whose rows hold a colour it lacks",
-         std::string(twoColours.begin(), twoColours.end()),
+        {"bitmap whose rows hold a colour it lacks", bytesOf(twoColours),
          twoColours.size() + kStride * std::uint64_t{29999}, MessageId::PictureMalformed},
         {"run-length bitmap whose runs end a row early",
-         std::string(brokenRuns.begin(), brokenRuns.end()), 0, MessageId::PictureMalformed},
-        {"sound run-length bitmap", std::string(soundRuns.begin(), soundRuns.end()), 0,
+         bytesOf(test::runLengthBitmap(30000, true)), 0, MessageId::PictureMalformed},
+        {"sound run-length bitmap", bytesOf(test::runLengthBitmap(30000, false)), 0,
          MessageId::PictureNeedsMemory},
     };
     for (const auto& c : cases) {
