@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BmpReader.h"
 
+#include "core/MemoryBudget.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -66,6 +68,14 @@ Result<BmpLayout> readHeader(int fd, const std::string& path) {
     return parseBmpHeader(head, fileSize, path);
 }
 
+// The picture and `alongside` bytes held with it, against what could be taken before
+// anything was read.
+Status checkMemory(const BmpLayout& layout, const std::string& path, std::uint64_t alongside,
+                   std::uint64_t available) {
+    return checkPictureMemory(path, layout.width, layout.height,
+                              Image::bytesFor(layout.width, layout.height) + alongside, available);
+}
+
 } // namespace
 
 Result<BmpReader> BmpReader::open(FileDescriptor file, std::string path) {
@@ -103,22 +113,20 @@ Result<std::vector<std::uint8_t>> BmpReader::readRuns() const {
 }
 
 Result<Image> BmpReader::read() const {
-    if (const Status memory =
-            checkBmpMemory(layout_, path_, layout_.runLength ? layout_.fileSize : 0);
-        !memory) {
+    // Taken before the runs are read, so that they count once.
+    const std::uint64_t available = systemMemoryBounds().available();
+    if (layout_.runLength) {
+        return readRunLength(available);
+    }
+    // The file's size showed every row there; a row may still name a colour the
+    // palette lacks, found before the picture is made.
+    if (const Status pixels = checkPixels(); !pixels) {
+        return pixels.problem();
+    }
+    if (const Status memory = checkMemory(layout_, path_, 0, available); !memory) {
         return memory.problem();
     }
     Image image(layout_.width, layout_.height);
-    if (layout_.runLength) {
-        const Result<std::vector<std::uint8_t>> runs = readRuns();
-        if (!runs) {
-            return runs.problem();
-        }
-        if (const Status decoded = decodeBmpRuns(layout_, *runs, &image, path_); !decoded) {
-            return decoded.problem();
-        }
-        return image;
-    }
     const auto height = static_cast<std::uint64_t>(layout_.height);
 
     if (layout_.sameRowsAsImage()) {
@@ -146,6 +154,31 @@ Result<Image> BmpReader::read() const {
 
     if (const Status rows = decodeRowsInChunks(fd(), layout_, path_, &image); !rows) {
         return rows.problem();
+    }
+    return image;
+}
+
+// A few bytes of runs can claim gigabytes of picture: they are checked, where they
+// end early or go wrong, before the picture is made.
+Result<Image> BmpReader::readRunLength(std::uint64_t available) const {
+    const std::uint64_t runBytes = layout_.fileSize;
+    const Status memory = checkMemory(layout_, path_, runBytes, available);
+    if (!memory && runBytes > available) {
+        return memory.problem(); // not even the runs fit
+    }
+    const Result<std::vector<std::uint8_t>> runs = readRuns();
+    if (!runs) {
+        return runs.problem();
+    }
+    if (const Status checked = decodeBmpRuns(layout_, *runs, nullptr, path_); !checked) {
+        return checked.problem();
+    }
+    if (!memory) {
+        return memory.problem();
+    }
+    Image image(layout_.width, layout_.height);
+    if (const Status decoded = decodeBmpRuns(layout_, *runs, &image, path_); !decoded) {
+        return decoded.problem();
     }
     return image;
 }

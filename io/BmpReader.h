@@ -28,7 +28,8 @@ public:
     const std::string& path() const { return path_; }
 
     // The whole picture, its rows read straight into it without holding the file
-    // in memory.
+    // in memory. Rows the headers cannot vouch for (runs, a short palette) are
+    // checked before the picture's memory is checked or taken.
     Result<Image> read() const;
     // Checks every pixel as read() would, without making the picture; done at once
     // when the headers alone show that every stored value is valid.
@@ -38,6 +39,7 @@ private:
     BmpReader(FileDescriptor file, std::string path, BmpLayout layout);
 
     Result<std::vector<std::uint8_t>> readRuns() const;
+    Result<Image> readRunLength(std::uint64_t available) const;
 
     FileDescriptor file_;
     std::string path_;

@@ -147,6 +147,21 @@ Status start(PngReader::State& state) {
     return Done{};
 }
 
+// Every row, of every pass, through one row's memory: the file is read to the end of
+// its rows without the picture, to find where they run out.
+Status readRowsThrough(PngReader::State& state) {
+    std::vector<std::uint8_t> row(Image::strideFor(state.width));
+    const int passes = state.interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < state.height; ++y) {
+            if (!readRow(state.png, row.data())) {
+                return state.problem();
+            }
+        }
+    }
+    return Done{};
+}
+
 } // namespace
 
 bool PngReader::hasSignature(std::span<const std::uint8_t> head) {
@@ -229,15 +244,24 @@ Status PngReader::readToEnd() {
 }
 
 Result<Image> PngReader::readWhole() {
+    if (state_->next != 0) {
+        if (Status rewound = rewind(); !rewound) {
+            return rewound.problem();
+        }
+    }
+    // A few hundred bytes can claim gigabytes of picture: its rows are read through
+    // once first, so that a damaged file is refused where they run out, before the
+    // picture's memory is asked for or taken.
+    if (Status rows = readRowsThrough(*state_); !rows) {
+        return rows.problem();
+    }
     if (const Status fits = checkPictureMemory(state_->path, state_->width, state_->height,
                                                Image::bytesFor(state_->width, state_->height));
         !fits) {
         return fits.problem();
     }
-    if (state_->next != 0) {
-        if (Status rewound = rewind(); !rewound) {
-            return rewound.problem();
-        }
+    if (Status rewound = rewind(); !rewound) {
+        return rewound.problem();
     }
     Image image(state_->width, state_->height);
     // Each pass of an interlaced file adds its pixels to the rows the earlier ones began.

@@ -47,7 +47,9 @@ public:
     // The rows not yet read, and every chunk after them up to the end chunk, which
     // must end the file. PictureMalformed or PictureTruncated.
     Status readToEnd();
-    // Every row, for interlaced files too; the memory is checked first.
+    // Every row, for interlaced files too. The rows are read through once first, so
+    // a file whose rows run out is refused before the picture's memory is checked
+    // or taken; then the memory is checked and the rows read into the picture.
     Result<Image> readWhole();
 
     // Whether a file starts with the PNG signature.

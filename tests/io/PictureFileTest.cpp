@@ -6,15 +6,19 @@
 #include "io/BmpFormat.h"
 #include "support/BmpFixture.h"
 #include "support/FileBytes.h"
+#include "support/HugePictures.h"
 #include "support/TempFolder.h"
 
 #include <QImage>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kvistra {
@@ -232,6 +236,105 @@ TEST(PictureFile, RefusesATinyGifThatClaimsAHugePictureBeforeDecodingIt) {
     const Result<std::unique_ptr<Canvas>> canvas = openPictureForReading(path);
     ASSERT_FALSE(canvas);
     EXPECT_EQ(canvas.problem(), expected);
+}
+
+std::string bytesOf(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// What loadPicture says in a child that may take no more than 1 GiB more address
+// space than it has: a picture of gigabytes made before its rows are read would be
+// refused for memory, or fail to be made.
+MessageId loadedWithLittleMemory(const std::string& path) {
+    int result[2];
+    EXPECT_EQ(::pipe(result), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(result[0]);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        unsigned long long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr || std::fscanf(statm, "%llu", &pages) != 1) {
+            ::_exit(2);
+        }
+        std::fclose(statm);
+        const rlim_t limit = pages * static_cast<rlim_t>(pageSize) + (rlim_t{1} << 30);
+        const rlimit lowered{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &lowered) != 0) {
+            ::_exit(2);
+        }
+        const int id = [&path] {
+            try {
+                const Result<Image> image = loadPicture(path);
+                return image ? -1 : static_cast<int>(image.problem().id);
+            } catch (const std::bad_alloc&) {
+                return static_cast<int>(MessageId::OutOfMemory);
+            }
+        }();
+        const bool written = ::write(result[1], &id, sizeof id) == sizeof id;
+        ::_exit(written ? 0 : 2);
+    }
+    ::close(result[1]);
+    int id = -2;
+    const bool read = ::read(result[0], &id, sizeof id) == sizeof id;
+    ::close(result[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return static_cast<MessageId>(id);
+}
+
+// A few bytes, or a sparse file, may claim a picture of gigabytes: its rows are
+// read as far as they go, and the picture is refused as damaged where they run out,
+// before its memory is taken. A sound picture too large for the memory is still
+// refused for its size.
+TEST(PictureFile, ADamagedPictureIsRefusedBeforeItsMemoryIsTaken) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit under a small address-space limit";
+#endif
+    const TempFolder dir;
+    // One colour, yet the bottom row names a second.
+    constexpr std::ptrdiff_t kStride = 3752; // 30000 bits, padded
+    const std::vector<std::uint8_t> twoColours = test::BmpFixture{
+        .width = 30000,
+        .height = 30000,
+        .bitsPerPixel = 1,
+        .coloursUsed = 1,
+        .palette = {kWhite},
+        .rows = {
+            std::vector<std::uint8_t>(3750, 0xFF)}}.build();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t size; // the file runs on in zeros to this size
+        MessageId says;
+    } cases[] = {
+        {"png cut in its first rows", test::pngWithoutItsRows(30000, 30000, false, true), 0,
+         MessageId::PictureTruncated},
+        {"png whose rows end early", test::pngWithoutItsRows(30000, 30000, false, false), 0,
+         MessageId::PictureMalformed},
+        {"interlaced png cut in its first rows", test::pngWithoutItsRows(30000, 30000, true, true),
+         0, MessageId::PictureTruncated},
+        {"interlaced png whose rows end early", test::pngWithoutItsRows(30000, 30000, true, false),
+         0, MessageId::PictureMalformed},
+        {"bitmap without its rows", std::string(twoColours.begin(), twoColours.end() - kStride), 0,
+         MessageId::PictureTruncated},
+        {"bitmap whose rows hold a colour it lacks", bytesOf(twoColours),
+         twoColours.size() + kStride * std::uint64_t{29999}, MessageId::PictureMalformed},
+        {"run-length bitmap whose runs end a row early",
+         bytesOf(test::runLengthBitmap(30000, true)), 0, MessageId::PictureMalformed},
+        {"sound run-length bitmap", bytesOf(test::runLengthBitmap(30000, false)), 0,
+         MessageId::PictureNeedsMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "huge.picture";
+        test::writeBytes(path, c.bytes);
+        if (c.size != 0) {
+            std::filesystem::resize_file(path, c.size);
+        }
+        EXPECT_EQ(loadedWithLittleMemory(path), c.says);
+    }
 }
 
 std::vector<Colour> allPixels(const Canvas& canvas) {

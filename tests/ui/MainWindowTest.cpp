@@ -11,6 +11,7 @@
 #include "core/RunCheck.h"
 #include "io/KeyFile.h"
 #include "io/PictureFile.h"
+#include "support/HugePictures.h"
 #include "toolkit/ListBox.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ProgressBar.h"
@@ -101,6 +102,8 @@ private slots:
     void doubleClickMakesTheCanvasFollowThePicture();
     void textImport();
     void fileFailuresChangeNothing();
+    void aPictureClaimingGigabytesIsRefusedAsDamaged_data();
+    void aPictureClaimingGigabytesIsRefusedAsDamaged();
     void textBoxesUseCrLf();
     void windowStaysPaintedDuringLongRun();
     void creditMessages_data();
@@ -843,6 +846,50 @@ void MainWindowTest::fileFailuresChangeNothing() {
     trigger("mnuSaveKeyFile");
     QCOMPARE(boxes_.shown.size(), std::size_t{5});
     QCOMPARE(fileBytes(path("nyckel.txt")), QByteArray("gammal"));
+}
+
+void MainWindowTest::aPictureClaimingGigabytesIsRefusedAsDamaged_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const std::string png = test::pngWithoutItsRows(30000, 30000, false, true);
+    const std::vector<std::uint8_t> runs = test::runLengthBitmap(30000, true);
+    QTest::newRow("png cut in its rows")
+        << QByteArray(png.data(), static_cast<qsizetype>(png.size()))
+        << "är avkortad: filen innehåller inte alla bildpunkter.";
+    QTest::newRow("bitmap whose runs end a row early")
+        << QByteArray(reinterpret_cast<const char*>(runs.data()),
+                      static_cast<qsizetype>(runs.size()))
+        << "är skadad och kan inte läsas.";
+}
+
+// The file claims 30000 x 30000 pixels: its damage is found where its rows run out,
+// without taking the 2.7 GB of the picture first.
+void MainWindowTest::aPictureClaimingGigabytesIsRefusedAsDamaged() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    // The peak of resident memory, from here on: an earlier row's must not hide this one's.
+    QVERIFY(QFile::exists("/proc/self/clear_refs"));
+    writeBytes(QStringLiteral("/proc/self/clear_refs"), QByteArray("5"));
+    const auto peakKiB = [] {
+        const QByteArray status = fileBytes(QStringLiteral("/proc/self/status"));
+        const QRegularExpressionMatch peak =
+            QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB"))
+                .match(QString::fromLatin1(status));
+        return peak.hasMatch() ? peak.captured(1).toLong() : -1;
+    };
+    const Image before = control<PictureBox>("Picture1")->image();
+    const std::string picture = path("stor.bild").toStdString();
+    writeBytes(path("stor.bild"), bytes);
+    boxes_.shown.clear();
+    prompt_.answers = {picture};
+    const long peakBefore = peakKiB();
+    click("OpenPicture");
+
+    QVERIFY(peakBefore > 0);
+    QVERIFY2(peakKiB() - peakBefore < 512 * 1024, "the picture's memory was taken");
+    QCOMPARE(boxes_.texts(),
+             (std::vector<std::string>{"Bilden \"" + picture + "\" " + message.toStdString()}));
+    QVERIFY(control<PictureBox>("Picture1")->image() == before);
 }
 
 void MainWindowTest::textBoxesUseCrLf() {
