@@ -147,6 +147,9 @@ Status start(PngReader::State& state) {
     return Done{};
 }
 
+// Pictures up to this many bytes are held while their rows are read, damaged or not.
+constexpr std::uint64_t kReadThroughAbove = std::uint64_t{64} << 20;
+
 // Every row, of every pass, through one row's memory: the file is read to the end of
 // its rows without the picture, to find where they run out.
 Status readRowsThrough(PngReader::State& state) {
@@ -244,24 +247,27 @@ Status PngReader::readToEnd() {
 }
 
 Result<Image> PngReader::readWhole() {
-    if (state_->next != 0) {
+    // A few hundred bytes can claim gigabytes of picture: the rows of a large one are
+    // read through once first, so that a damaged file is refused where they run out,
+    // before the picture's memory is asked for or taken. A small one is read once.
+    const std::uint64_t bytes = Image::bytesFor(state_->width, state_->height);
+    const bool large = bytes > kReadThroughAbove;
+    if (large || state_->next != 0) {
         if (Status rewound = rewind(); !rewound) {
             return rewound.problem();
         }
     }
-    // A few hundred bytes can claim gigabytes of picture: its rows are read through
-    // once first, so that a damaged file is refused where they run out, before the
-    // picture's memory is asked for or taken.
-    if (Status rows = readRowsThrough(*state_); !rows) {
-        return rows.problem();
+    if (large) {
+        if (Status rows = readRowsThrough(*state_); !rows) {
+            return rows.problem();
+        }
+        if (Status rewound = rewind(); !rewound) {
+            return rewound.problem();
+        }
     }
-    if (const Status fits = checkPictureMemory(state_->path, state_->width, state_->height,
-                                               Image::bytesFor(state_->width, state_->height));
+    if (const Status fits = checkPictureMemory(state_->path, state_->width, state_->height, bytes);
         !fits) {
         return fits.problem();
-    }
-    if (Status rewound = rewind(); !rewound) {
-        return rewound.problem();
     }
     Image image(state_->width, state_->height);
     // Each pass of an interlaced file adds its pixels to the rows the earlier ones began.
