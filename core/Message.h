@@ -68,8 +68,12 @@ enum class MessageId {
     LinkNotFollowed, // path, the link not followed
     FolderLocked,    // folder
     // path, the reader of other formats (a file), the loader's own words on why it could not
-    // be loaded (empty when a system error says why)
+    // be loaded (empty when a system error or the cause says why)
     PictureFormatsMissing,
+    // Why the reader of other formats was not loaded, as the cause above:
+    PluginRefused,      // path, why: "owner", "writable", "link" or "kind" (no regular file)
+    PluginEntryMissing, // the entry's name
+    PluginEntryEmpty,   // the entry's name
 
     // System settings
     DisplayModeWarning,
