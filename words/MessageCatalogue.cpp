@@ -264,6 +264,10 @@ MessageBoxText describe(const Message& m) {
     case CannotOpenFile:
         return stop("Filen " + quoted(arg(m, 0)) + " kunde inte öppnas: " + reasonText(m) + ".");
     case CannotWriteFile:
+        // "-" is standard output, where no file was there to be left untouched.
+        if (arg(m, 0) == "-") {
+            return stop("Bilden kunde inte skrivas till standard ut: " + reasonText(m) + ".");
+        }
         return stop("Filen " + quoted(arg(m, 0)) + " kunde inte sparas: " + reasonText(m) + "." +
                     kCrLf + "En befintlig fil med samma namn har lämnats orörd.");
     case NotAPicture:
@@ -358,6 +362,12 @@ MessageBoxText describe(const Message& m) {
                     " hålls låst av ett annat program, så bilden och nyckelfilen kunde inte "
                     "sparas där." +
                     kCrLf + "Försök igen senare, eller spara i en annan mapp.");
+    case PairLockHeld:
+        return stop("Bilden och nyckelfilen kunde inte sparas i mappen " + quoted(arg(m, 0)) +
+                    ": ett annat av dina program sparar där och håller låsfilen " +
+                    quoted(arg(m, 1)) + "." + kCrLf +
+                    "Försök igen senare, avsluta programmet som håller filen, eller spara i en "
+                    "annan mapp.");
     case PictureFormatsMissing:
         return stop("Filen " + quoted(arg(m, 0)) +
                     " är varken BMP eller PNG. Andra bildformat läses med tillägget " +

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "words/MessageCatalogue.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace kvistra {
@@ -46,6 +47,24 @@ TEST(MessageCatalogue, APluginNotLoadedAlwaysSaysWhy) {
         SCOPED_TRACE(c.reason);
         EXPECT_EQ(describe(c.message).text, start + c.reason);
     }
+}
+
+// Standard output is no file: a write that fails there says the system's reason and
+// never that a file was left untouched; a file's does.
+TEST(MessageCatalogue, AFailedWriteClaimsAnUntouchedFileOnlyForAFile) {
+    EXPECT_EQ(describe({MessageId::CannotWriteFile, {"-"}, ENOSPC}).text,
+              "Bilden kunde inte skrivas till standard ut: disken är full.");
+    EXPECT_EQ(describe({MessageId::CannotWriteFile, {"p.bmp"}, ENOSPC}).text,
+              "Filen \"p.bmp\" kunde inte sparas: disken är full.\r\n"
+              "En befintlig fil med samma namn har lämnats orörd.");
+}
+
+TEST(MessageCatalogue, AHeldPairLockNamesTheFolderAndTheLockFile) {
+    EXPECT_EQ(describe({MessageId::PairLockHeld, {"/h/bilder", "/run/user/1/l.lock"}}).text,
+              "Bilden och nyckelfilen kunde inte sparas i mappen \"/h/bilder\": ett annat av "
+              "dina program sparar där och håller låsfilen \"/run/user/1/l.lock\".\r\n"
+              "Försök igen senare, avsluta programmet som håller filen, eller spara i en annan "
+              "mapp.");
 }
 
 } // namespace
