@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
+#include <unistd.h>
 
 namespace kvistra::cli {
 
@@ -19,6 +21,22 @@ Result<PendingFile> standardOutDraft() {
     const char* folder = std::getenv("TMPDIR");
     return PendingFile::createUnnamed(folder != nullptr && *folder != '\0' ? folder : "/tmp",
                                       kStandardOut);
+}
+
+// All of the bytes to fd: 0, or the system error that stopped them.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 } // namespace
@@ -116,28 +134,38 @@ Status OutputPicture::check(const ExpectedMessage& readBack) {
 }
 
 Status OutputPicture::copyToStream(std::ostream& stream) {
-    const Message failed{MessageId::CannotWriteFile, {kStandardOut}, EIO};
     Result<FileDescriptor> draft = openRegularFile(file().temporaryPath());
     if (!draft) {
         return draft.problem();
+    }
+    // The program's own standard output is written to directly, so that the system's
+    // reason for a failed write (a full disk, a closed pipe) is known.
+    const bool direct = &stream == &std::cout;
+    if (direct && !std::cout.flush()) {
+        return Message{MessageId::CannotWriteFile, {kStandardOut}, EIO};
     }
     std::array<std::uint8_t, std::size_t{256} * 1024> buffer{};
     std::uint64_t offset = 0;
     for (;;) {
         const FileRead got = readAt(draft->get(), buffer.data(), buffer.size(), offset);
         if (!got.ok()) {
-            return failed;
+            return Message{MessageId::CannotWriteFile, {kStandardOut}, got.systemError};
         }
         if (got.bytes == 0) {
             break;
         }
-        stream.write(reinterpret_cast<const char*>(buffer.data()),
-                     static_cast<std::streamsize>(got.bytes));
+        if (direct) {
+            if (const int error = writeAll(STDOUT_FILENO, buffer.data(), got.bytes); error != 0) {
+                return Message{MessageId::CannotWriteFile, {kStandardOut}, error};
+            }
+        } else {
+            stream.write(reinterpret_cast<const char*>(buffer.data()),
+                         static_cast<std::streamsize>(got.bytes));
+        }
         offset += got.bytes;
     }
-    stream.flush();
-    if (!stream) {
-        return failed;
+    if (!direct && !stream.flush()) {
+        return Message{MessageId::CannotWriteFile, {kStandardOut}, EIO};
     }
     return Done{};
 }

@@ -40,7 +40,7 @@ enum class MessageId {
     // Files
     NoFileName,
     CannotOpenFile,     // path; its system error
-    CannotWriteFile,    // path; its system error
+    CannotWriteFile,    // path ("-" for standard output); its system error
     NotAPicture,        // path
     PictureTruncated,   // path
     PictureMalformed,   // path
@@ -67,9 +67,14 @@ enum class MessageId {
     PairHalfSaved,   // path saved, path not saved; the system error that stopped the second
     LinkNotFollowed, // path, the link not followed
     FolderLocked,    // folder
+    PairLockHeld,    // folder, the lock file in the private runtime folder
     // path, the reader of other formats (a file), the loader's own words on why it could not
-    // be loaded (empty when a system error says why)
+    // be loaded (empty when a system error or the cause says why)
     PictureFormatsMissing,
+    // Why the reader of other formats was not loaded, as the cause above:
+    PluginRefused,      // path, why: "owner", "writable", "link" or "kind" (no regular file)
+    PluginEntryMissing, // the entry's name
+    PluginEntryEmpty,   // the entry's name
 
     // System settings
     DisplayModeWarning,

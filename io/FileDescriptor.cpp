@@ -106,18 +106,18 @@ FileRead readAt(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t of
 }
 
 Result<std::string> readWholeFile(const std::string& path, std::size_t limit, MessageId tooLarge) {
-    const Result<FileDescriptor> opened = openForReading(path);
+    // Like a picture, never a named pipe or a device, whose read may never end.
+    const Result<FileDescriptor> opened = openRegularFile(path);
     if (!opened) {
         return opened.problem();
     }
     const FileDescriptor& fd = *opened;
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) > limit) {
+    if (::fstat(fd.get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > limit) {
         return Message{tooLarge, {path}};
     }
     // Read one byte past the limit, so that files whose size fstat does not know
-    // (pipes, /proc) are held to it too.
+    // (/proc) or that grow meanwhile are held to it too.
     std::string bytes;
     std::size_t done = 0;
     while (done <= limit) {

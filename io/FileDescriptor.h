@@ -62,8 +62,9 @@ FileRead readAt(int fd, std::uint8_t* buffer, std::size_t size, std::uint64_t of
 // leaves the rest of a buffer for the next round.
 void skipTransferred(std::vector<iovec>& vectors, std::size_t& first, std::size_t bytes);
 
-// The whole file, at most limit bytes. CannotOpenFile {path, reason} when it cannot
-// be read; tooLarge {path} when it holds more than limit bytes.
+// The whole regular file, at most limit bytes. CannotOpenFile {path, reason} when it
+// cannot be read, NotARegularFile {path} as openRegularFile; tooLarge {path} when it
+// holds more than limit bytes.
 Result<std::string> readWholeFile(const std::string& path, std::size_t limit,
                                   MessageId tooLarge = MessageId::TextFileTooLarge);
 

@@ -23,7 +23,8 @@ constexpr std::size_t kKeyFileReadLimit = kByteOrderMark.size() + 5 * (kKeyFileL
 
 // The first limit bytes of the file, or all of it when it is shorter.
 Result<std::string> readFileStart(const std::string& path, std::size_t limit) {
-    const Result<FileDescriptor> opened = openForReading(path);
+    // Never a named pipe or a device, whose read may never end.
+    const Result<FileDescriptor> opened = openRegularFile(path);
     if (!opened) {
         return opened.problem();
     }
@@ -107,6 +108,10 @@ Result<KeyFileLines> parseKeyFile(std::string_view bytes, const std::string& pat
     KeyFileLines parsed{lines[0], lines[1], lines[2], lines[3]};
     if (const std::string_view fifth = bytes.substr(0, bytes.find('\r'));
         fifth.starts_with(kCheckPrefix)) {
+        // A check cut short would only fail to match the picture; the line is at fault.
+        if (fifth.size() > kKeyFileLineLimit) {
+            return Message{MessageId::KeyFileLineTooLong, {path, std::to_string(lines.size() + 1)}};
+        }
         parsed.check = fifth.substr(kCheckPrefix.size());
     }
     return parsed;

@@ -40,10 +40,11 @@ inline constexpr std::size_t kKeyFileLineLimit = 256;
 // byte order mark before the first line is skipped. Lines after the fourth are
 // ignored but for a check on the fifth. Fewer than four give KeyFileLfLineEnds
 // {path} when LF alone ends lines that would make four, else KeyFileTooShort
-// {path, count}; a line over kKeyFileLineLimit bytes gives KeyFileLineTooLong
-// {path, line}.
+// {path, count}; a line over kKeyFileLineLimit bytes, the check line too, gives
+// KeyFileLineTooLong {path, line}.
 Result<KeyFileLines> parseKeyFile(std::string_view bytes, const std::string& path);
-// Reads no further than the fourth line can reach.
+// Reads no further than the fourth line can reach; only a regular file is read
+// (NotARegularFile {path}).
 Result<KeyFileLines> readKeyFile(const std::string& path);
 
 // The checks the window's fields run, on each line in turn, as the key would be

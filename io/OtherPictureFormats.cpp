@@ -21,9 +21,13 @@ Result<const OtherPictureFormats*> otherPictureFormats(const std::string& path) 
     }
     static const LoadedPictureFormats plugin = loadPictureFormatsPlugin();
     if (plugin.formats == nullptr) {
-        return Message{MessageId::PictureFormatsMissing,
-                       {path, pictureFormatsPluginPath(), plugin.failure},
-                       plugin.systemError};
+        Message missing{MessageId::PictureFormatsMissing,
+                        {path, pictureFormatsPluginPath(), plugin.failure},
+                        plugin.systemError};
+        if (plugin.refusal) {
+            missing.cause.push_back(*plugin.refusal);
+        }
+        return missing;
     }
     return plugin.formats;
 }

@@ -25,15 +25,6 @@ std::optional<std::string> privateRuntimeFolder() {
     return folder;
 }
 
-bool lockWaiting(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool lockWithin(int fd, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -58,7 +49,11 @@ Result<PairLock> PairLock::take(const std::string& folder, std::chrono::millisec
         const std::string name = *runtime + "/kvistra-pair-" + std::to_string(info.st_dev) + "-" +
                                  std::to_string(info.st_ino) + ".lock";
         FileDescriptor lock(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (lock.valid() && lockWaiting(lock.get())) {
+        if (lock.valid()) {
+            // Only this user's programs can hold it, yet one may hang or be stopped.
+            if (!lockWithin(lock.get(), wait)) {
+                return Message{MessageId::PairLockHeld, {folder, name}};
+            }
             return PairLock(std::move(lock));
         }
     }

@@ -19,6 +19,20 @@ namespace kvistra {
 
 namespace {
 
+// The message with `from` called `to` wherever it names it, its causes too: a
+// written file is read under its temporary name, but the user knows it by another.
+Message renamed(Message message, const std::string& from, const std::string& to) {
+    for (std::string& arg : message.args) {
+        if (arg == from) {
+            arg = to;
+        }
+    }
+    for (Message& cause : message.cause) {
+        cause = renamed(std::move(cause), from, to);
+    }
+    return message;
+}
+
 Message unreadable(const std::string& path, const Message& why) {
     return {MessageId::SavedPictureUnreadable, {path}, 0, {}, {why}};
 }
@@ -118,8 +132,9 @@ Status checkSavedPicture(const std::string& path, const Image& saved,
 Status checkWrittenPicture(const std::string& path, const std::string& name, int width,
                            std::span<const std::uint64_t> rowDigests,
                            const std::optional<ExpectedMessage>& expected) {
-    const auto unreadableWritten = [&name](const Message& why) {
-        return Message{MessageId::WrittenPictureUnreadable, {name}, 0, {}, {why}};
+    const auto unreadableWritten = [&](const Message& why) {
+        return Message{
+            MessageId::WrittenPictureUnreadable, {name}, 0, {}, {renamed(why, path, name)}};
     };
     const Result<std::unique_ptr<Canvas>> readBack = openPictureForReading(path);
     if (!readBack) {

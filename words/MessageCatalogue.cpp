@@ -100,6 +100,26 @@ std::string decodeFailure(const Message& m) {
            "den här bilden.";
 }
 
+// Why the plugin at arg 0 was refused: who could have put it there.
+std::string pluginRefusal(const Message& m) {
+    const std::string& why = arg(m, 1);
+    const std::string what = why == "owner"      ? " tillhör varken dig eller root"
+                             : why == "writable" ? " kan ändras av andra än du och root"
+                             : why == "link"     ? " är en symbolisk länk"
+                                                 : " är ingen vanlig fil";
+    return quoted(arg(m, 0)) + what +
+           ". Tillägg läses bara in ur filer och mappar som ingen annan än du och root kan "
+           "ändra";
+}
+
+// Why the plugin could not be loaded: our own reason, the system's or the loader's.
+std::string pluginFailure(const Message& m) {
+    if (!m.cause.empty()) {
+        return describe(m.cause.front()).text;
+    }
+    return m.systemError != 0 ? systemErrorText(m.systemError) : arg(m, 2);
+}
+
 } // namespace
 
 std::string keyFieldCaption(KeyField field) {
@@ -244,6 +264,10 @@ MessageBoxText describe(const Message& m) {
     case CannotOpenFile:
         return stop("Filen " + quoted(arg(m, 0)) + " kunde inte öppnas: " + reasonText(m) + ".");
     case CannotWriteFile:
+        // "-" is standard output, where no file was there to be left untouched.
+        if (arg(m, 0) == "-") {
+            return stop("Bilden kunde inte skrivas till standard ut: " + reasonText(m) + ".");
+        }
         return stop("Filen " + quoted(arg(m, 0)) + " kunde inte sparas: " + reasonText(m) + "." +
                     kCrLf + "En befintlig fil med samma namn har lämnats orörd.");
     case NotAPicture:
@@ -338,11 +362,24 @@ MessageBoxText describe(const Message& m) {
                     " hålls låst av ett annat program, så bilden och nyckelfilen kunde inte "
                     "sparas där." +
                     kCrLf + "Försök igen senare, eller spara i en annan mapp.");
+    case PairLockHeld:
+        return stop("Bilden och nyckelfilen kunde inte sparas i mappen " + quoted(arg(m, 0)) +
+                    ": ett annat av dina program sparar där och håller låsfilen " +
+                    quoted(arg(m, 1)) + "." + kCrLf +
+                    "Försök igen senare, avsluta programmet som håller filen, eller spara i en "
+                    "annan mapp.");
     case PictureFormatsMissing:
         return stop("Filen " + quoted(arg(m, 0)) +
                     " är varken BMP eller PNG. Andra bildformat läses med tillägget " +
-                    quoted(arg(m, 1)) + ", som inte kunde läsas in: " +
-                    (m.systemError != 0 ? systemErrorText(m.systemError) : arg(m, 2)) + ".");
+                    quoted(arg(m, 1)) + ", som inte kunde läsas in: " + pluginFailure(m) + ".");
+    // Clauses: the reason after the sentence above.
+    case PluginRefused:
+        return stop(pluginRefusal(m));
+    case PluginEntryMissing:
+        return stop("filen saknar ingången " + quoted(arg(m, 0)) +
+                    " och är inget bildformatstillägg till den här versionen av Kvistra");
+    case PluginEntryEmpty:
+        return stop("ingången " + quoted(arg(m, 0)) + " gav inga bildläsare");
 
     case DisplayModeWarning:
         return {std::string("Du bör ställa in skärmen på minst 24-bitars färgdjup, ") +

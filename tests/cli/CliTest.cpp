@@ -580,8 +580,8 @@ TEST(Cli, KeyFilesArePrivateAndReplacedFilesKeepTheirMode) {
     EXPECT_EQ(modeOf(dir / "t.txt"), 0600u);
 }
 
-// A named pipe or a device is never replaced by a file, nor read as a picture
-// (which waited for ever on a pipe).
+// A named pipe or a device is never replaced by a file, nor read as a picture, a
+// key or a text (which waited for ever on a pipe).
 TEST(Cli, OnlyRegularFilesAreReadAsPicturesOrWritten) {
     const TempFolder dir;
     ASSERT_EQ(cli({"hide", "--text", "Hej", "--out", dir / "p.bmp", "--key", dir / "k.txt"}).status,
@@ -597,6 +597,9 @@ TEST(Cli, OnlyRegularFilesAreReadAsPicturesOrWritten) {
         {"reveal", dir / "pipe", "--key", dir / "k.txt"},
         {"capacity", dir / "pipe"},
         {"inspect", dir / "pipe", "0", "0"},
+        {"reveal", dir / "p.bmp", "--key", dir / "pipe"},
+        {"hide", "--text-file", dir / "pipe", "--out", dir / "q.bmp"},
+        {"hide", "--message-file", dir / "pipe", "--out", dir / "q.bmp"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -672,8 +675,9 @@ TEST(Cli, RevealWritesOutOnlyWhenTheWholeTextWasRead) {
 }
 
 // Ctrl-C, a TERM from the system, or any other signal that ends the program during a
-// save removes the temporary files. The program waits on a named pipe for its message
-// after it has opened both of its outputs, which holds it there until the signal comes.
+// save removes the temporary files. The program waits on a named pipe for its
+// passphrase after it has opened both of its outputs, which holds it there until the
+// signal comes.
 TEST(Cli, ASignalDuringASaveLeavesNoTemporaryFile) {
     // SIGQUIT's core dump is not wanted here.
     const rlimit noCore{0, 0};
@@ -684,10 +688,10 @@ TEST(Cli, ASignalDuringASaveLeavesNoTemporaryFile) {
         const TempFolder dir;
         writeBytes(dir / "p.bmp", "old picture");
         writeBytes(dir / "k.txt", "old key");
-        ASSERT_EQ(::mkfifo((dir / "message").c_str(), 0644), 0);
-        const pid_t child =
-            test::startProgram({"hide", "--message-file", dir / "message", "--size", "8000x8000",
-                                "--out", dir / "p.bmp", "--key", dir / "k.txt"});
+        ASSERT_EQ(::mkfifo((dir / "phrase").c_str(), 0644), 0);
+        const pid_t child = test::startProgram({"hide", "--text", "Hemligt", "--passphrase-file",
+                                                dir / "phrase", "--size", "8000x8000", "--out",
+                                                dir / "p.bmp", "--key", dir / "k.txt"});
         ASSERT_GT(child, 0);
 
         // Both temporary files appear before the message is read.
@@ -700,7 +704,7 @@ TEST(Cli, ASignalDuringASaveLeavesNoTemporaryFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"k.txt", "message", "p.bmp"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"k.txt", "p.bmp", "phrase"}));
         EXPECT_EQ(readBytes(dir / "p.bmp"), "old picture");
         EXPECT_EQ(readBytes(dir / "k.txt"), "old key");
     }

@@ -80,6 +80,25 @@ TEST(CliMessages, AFullDiskNamesThePictureThatDidNotFit) {
     }
 }
 
+// A picture for standard output that does not fit there: the system's own reason, and
+// no word of a file left untouched, for there was none. The key is not put in place.
+TEST(CliMessages, AFullStandardOutputSaysWhyAndClaimsNoFile) {
+    const TempFolder dir;
+    for (const bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "with a key" : "picture alone");
+        std::string command = "'" KVISTRA_CLI "' hide --text Hemligt --size 20x20 --out -";
+        if (withKey) {
+            command += " --key '" + (dir / "k.txt") + "'";
+        }
+        command += " >/dev/full 2>'" + (dir / "err") + "'";
+        const int wait = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 1) << wait;
+        EXPECT_EQ(readBytes(dir / "err"),
+                  "Bilden kunde inte skrivas till standard ut: disken är full.\n");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"err"});
+    }
+}
+
 TEST(CliMessages, SystemErrorsAreInSwedish) {
     const TempFolder dir;
     std::filesystem::create_directory(dir / "folder");

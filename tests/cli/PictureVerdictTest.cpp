@@ -211,9 +211,11 @@ TEST(CliMemory, PicturesLargerThanTheMemoryAllowedAreWrittenAndReadInRows) {
 }
 
 // The tool reads bitmaps and PNG files itself and any other format through its
-// plugin, which it finds from where it lies itself; a copy of the tool without the
-// plugin beside it refuses such a picture in words that name the plugin.
-TEST(CliPictures, OtherFormatsAreReadThroughThePluginBesideTheTool) {
+// plugin, from the build tree's library folder for the tool built there. A copy of
+// the tool never loads a plugin from beside itself, where anyone who could write
+// there may have put one (a copy under /tmp loaded another user's): it looks only in
+// the installed library folder, and refuses such a picture in words that name it.
+TEST(CliPictures, OtherFormatsAreReadOnlyThroughThePluginInItsFixedFolder) {
     const TempFolder dir;
     // One red pixel.
     writeBytes(dir / "red.gif",
@@ -225,16 +227,26 @@ TEST(CliPictures, OtherFormatsAreReadThroughThePluginBesideTheTool) {
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_NE(read.out.find("255"), std::string::npos) << read.out;
 
-    std::filesystem::create_directory(dir / "bin");
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(dir / "lib/kvistra");
     std::filesystem::copy_file(KVISTRA_CLI, dir / "bin/kvistra-cli");
-    const std::string copy = dir / "bin/kvistra-cli";
-    const int status = std::system(("'" + copy + "' inspect '" + (dir / "red.gif") + "' 0 0 >'" +
-                                    (dir / "out") + "' 2>'" + (dir / "err") + "'")
-                                       .c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string refusal = test::readBytes(dir / "err");
-    EXPECT_NE(refusal.find("är varken BMP eller PNG"), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("picture-formats.so"), std::string::npos) << refusal;
+    const std::string plugin = std::filesystem::path(KVISTRA_CLI).parent_path().parent_path() /
+                               "lib/kvistra/picture-formats.so";
+    for (const bool besideIt : {false, true}) {
+        SCOPED_TRACE(besideIt ? "the real plugin beside the copy" : "no plugin beside it");
+        if (besideIt) {
+            std::filesystem::copy_file(plugin, dir / "lib/kvistra/picture-formats.so");
+        }
+        const std::string copy = dir / "bin/kvistra-cli";
+        const int status = std::system(("'" + copy + "' inspect '" + (dir / "red.gif") +
+                                        "' 0 0 >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'")
+                                           .c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string refusal = test::readBytes(dir / "err");
+        EXPECT_NE(refusal.find("är varken BMP eller PNG"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("picture-formats.so"), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find(dir.path().string() + "/lib"), std::string::npos) << refusal;
+    }
 }
 
 std::string bigEndian(std::uint32_t value) {

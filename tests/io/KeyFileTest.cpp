@@ -65,6 +65,8 @@ TEST(KeyFile, RefusesFewerThanFourLinesAndLongLines) {
         {"5\n6\n7\n", {MessageId::KeyFileTooShort, {"k.txt", "3"}}},
         {longLine + "\r\n6\r\n7\r\n8\r\n", {MessageId::KeyFileLineTooLong, {"k.txt", "1"}}},
         {"5\r\n6\r\n7\r\n" + longLine, {MessageId::KeyFileLineTooLong, {"k.txt", "4"}}},
+        {"5\r\n6\r\n7\r\n8\r\nkontroll " + longLine + "\r\n",
+         {MessageId::KeyFileLineTooLong, {"k.txt", "5"}}},
     };
     for (const auto& c : cases) {
         const Result<KeyFileLines> lines = parseKeyFile(c.bytes, "k.txt");
@@ -89,6 +91,12 @@ TEST(KeyFile, ReadsOnlyTheFirstFourLinesFromDisk) {
     test::writeBytes(dir / "huge.txt",
                      "1\r\n2\r\n3\r\n4\r\n" + std::string(std::size_t{1} << 20, 'x'));
     EXPECT_EQ(*readKeyFile(dir / "huge.txt"), (KeyFileLines{"1", "2", "3", "4"}));
+
+    // A check line too long to be one is not cut short and taken for another picture's.
+    test::writeBytes(dir / "long-check.txt", "1\r\n2\r\n3\r\n4\r\nkontroll " +
+                                                 std::string(std::size_t{10} << 20, 'a') + "\r\n");
+    EXPECT_EQ(readKeyFile(dir / "long-check.txt").problem(),
+              (Message{MessageId::KeyFileLineTooLong, {dir / "long-check.txt", "5"}}));
 
     test::writeBytes(dir / "one-line.txt", std::string(std::size_t{1} << 20, '1'));
     EXPECT_EQ(readKeyFile(dir / "one-line.txt").problem(),

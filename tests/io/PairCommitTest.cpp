@@ -138,5 +138,34 @@ TEST(PairCommit, AFolderLockedByAnyoneElseNeverHoldsAPairForever) {
     }
 }
 
+// The lock in the private runtime folder is this user's own, but the program holding
+// it may hang or be stopped: the pair gives up after the same bounded wait, naming
+// the folder and the lock file held, and nothing changes.
+TEST(PairCommit, ALockHeldInTheRuntimeFolderNeverHoldsAPairForever) {
+    const TempFolder runtime;
+    const test::ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path().string());
+    const TempFolder dir;
+    test::writeBytes(dir / "p.bmp", std::string("old picture"));
+    std::optional<Result<PairLock>> taken = PairLock::take(dir.path());
+    ASSERT_TRUE(*taken);
+    taken.reset();
+    const std::vector<std::string> locks = runtime.entries();
+    ASSERT_EQ(locks.size(), 1u);
+    // Another run's hold: an open file of its own, as flock tells holders apart.
+    const int held = ::open((runtime / locks[0]).c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    PendingFile picture = pending(dir / "p.bmp", "new picture");
+    PendingFile key = pending(dir / "k.txt", "new key");
+    const Status committed = commitPair(picture, key, std::chrono::milliseconds(100));
+    ::close(held);
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.problem(),
+              (Message{MessageId::PairLockHeld, {dir.path().string(), runtime / locks[0]}}));
+    EXPECT_EQ(test::readBytes(dir / "p.bmp"), "old picture");
+    EXPECT_FALSE(std::filesystem::exists(dir / "k.txt"));
+}
+
 } // namespace
 } // namespace kvistra

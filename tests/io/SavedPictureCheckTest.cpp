@@ -19,6 +19,21 @@ namespace {
 
 using test::TempFolder;
 
+// Whether the message or one of its causes names `path`.
+bool names(const Message& message, const std::string& path) {
+    for (const std::string& arg : message.args) {
+        if (arg.find(path) != std::string::npos) {
+            return true;
+        }
+    }
+    for (const Message& cause : message.cause) {
+        if (names(cause, path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr Colour withGreen(int green) {
     return 40 + 256 * green + 65536 * 50;
 }
@@ -187,6 +202,7 @@ TEST(WrittenPictureCheck, AFileThatDoesNotReadOrGivesAnotherMessageIsRefused) {
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.problem().id, MessageId::WrittenPictureUnreadable);
     EXPECT_EQ(cut.problem().args.at(0), "bild.bmp");
+    EXPECT_FALSE(names(cut.problem(), path)) << describe(cut.problem()).text;
 }
 
 } // namespace
@@ -234,10 +250,12 @@ TEST(WrittenPictureCheck, EveryHeaderFieldAndChunkIsRead) {
         EXPECT_TRUE(checkWrittenPicture(dir / c.file, "bild", 13, digests, std::nullopt));
         test::writeBytes(dir / c.file, c.damage(test::readBytes(dir / c.file)));
         const Status checked = checkWrittenPicture(dir / c.file, "bild", 13, digests, std::nullopt);
-        EXPECT_FALSE(checked);
-        if (!checked) {
-            EXPECT_EQ(checked.problem().args.at(0), "bild");
-        }
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.problem().args.at(0), "bild");
+        // Why, in words that name the user's file, never the name it was written under.
+        ASSERT_EQ(checked.problem().cause.size(), 1u);
+        EXPECT_FALSE(names(checked.problem(), dir / c.file)) << describe(checked.problem()).text;
+        EXPECT_EQ(checked.problem().cause.front().args.at(0), "bild");
     }
 }
 
