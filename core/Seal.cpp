@@ -114,35 +114,31 @@ Result<std::vector<std::uint8_t>> seal(std::string_view plaintext, const SecretB
 }
 
 Result<std::string> open(std::span<const std::uint8_t> sealed, const SecretBytes& passphrase,
-                         SealSetting strongest) {
+                         SealSetting setting) {
     const std::vector<std::uint8_t> candidate(sealed.begin(), sealed.end());
-    return openAny(std::span(&candidate, 1), passphrase, strongest);
+    return openAny(std::span(&candidate, 1), passphrase, setting);
 }
 
 Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidates,
-                            const SecretBytes& passphrase, SealSetting strongest) {
+                            const SecretBytes& passphrase, SealSetting setting) {
     if (!sodiumReady()) {
         return Message{MessageId::OutOfMemory, {}};
     }
-    const std::array settings = {SealSetting::Quick, SealSetting::Standard};
-    const std::size_t tried = strongest == SealSetting::Quick ? 1 : settings.size();
-    for (const SealSetting setting : std::span(settings).first(tried)) {
-        SecretBytes key(kKeyBytes);
-        const std::uint8_t* keyedSalt = nullptr;
-        for (const std::vector<std::uint8_t>& sealed : candidates) {
-            if (sealed.size() < kSealOverhead) {
-                continue;
+    SecretBytes key(kKeyBytes);
+    const std::uint8_t* keyedSalt = nullptr;
+    for (const std::vector<std::uint8_t>& sealed : candidates) {
+        if (sealed.size() < kSealOverhead) {
+            continue;
+        }
+        const std::uint8_t* salt = sealed.data() + kSaltAt;
+        if (keyedSalt == nullptr || !std::equal(salt, salt + kSaltBytes, keyedSalt)) {
+            if (!deriveKey(key, passphrase, salt, costOf(setting))) {
+                return Message{MessageId::OutOfMemory, {}};
             }
-            const std::uint8_t* salt = sealed.data() + kSaltAt;
-            if (keyedSalt == nullptr || !std::equal(salt, salt + kSaltBytes, keyedSalt)) {
-                if (!deriveKey(key, passphrase, salt, costOf(setting))) {
-                    return Message{MessageId::OutOfMemory, {}};
-                }
-                keyedSalt = salt;
-            }
-            if (auto plaintext = decryptedAsWritten(sealed, key, setting)) {
-                return std::move(*plaintext);
-            }
+            keyedSalt = salt;
+        }
+        if (auto plaintext = decryptedAsWritten(sealed, key, setting)) {
+            return std::move(*plaintext);
         }
     }
     return Message{MessageId::SealedMessageRefused, {}};

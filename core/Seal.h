@@ -14,13 +14,12 @@
 namespace kvistra {
 
 // How hard the key is to derive from the passphrase. Nothing in the sealed bytes
-// names it, since any fixed byte would mark the run: a reader tries each setting,
-// the cheap one first.
+// names it, since any fixed byte would mark the run: a reader must know it. The
+// program writes and reads the standard setting only.
 enum class SealSetting : std::uint8_t {
     // Argon2id at 3 passes over 128 MiB: about a quarter of a second here.
     Standard = 1,
-    // The least Argon2id allows, for tests that seal often. The writer chooses the
-    // cost, so a reader may accept it: it makes no stored message weaker.
+    // The least Argon2id allows, for tests that seal often and ask to open with it.
     Quick = 2,
 };
 
@@ -35,16 +34,16 @@ inline constexpr std::size_t kSealOverhead = 1 + 16 + 24 + 16;
 Result<std::vector<std::uint8_t>> seal(std::string_view plaintext, const SecretBytes& passphrase,
                                        SealSetting setting);
 
-// The plaintext; SealedMessageRefused for a wrong passphrase or changed bytes.
-// Tries the quick setting, then the standard one unless `strongest` is the quick
-// one (for tests, which never pay for the standard key). Also opens what 1.0.0
-// sealed, whose first byte was the setting masked by the salt.
+// The plaintext; SealedMessageRefused for a wrong passphrase, changed bytes or
+// another setting than `setting`, the only one tried: a key derivation costs what
+// its setting says, and the program never pays for one it does not write. Also
+// opens what 1.0.0 sealed, whose first byte was the setting masked by the salt.
 Result<std::string> open(std::span<const std::uint8_t> sealed, const SecretBytes& passphrase,
-                         SealSetting strongest = SealSetting::Standard);
+                         SealSetting setting = SealSetting::Standard);
 // The plaintext of whichever of the byte strings the tag accepts. Strings that share
 // their salt share one key derivation.
 Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidates,
                             const SecretBytes& passphrase,
-                            SealSetting strongest = SealSetting::Standard);
+                            SealSetting setting = SealSetting::Standard);
 
 } // namespace kvistra

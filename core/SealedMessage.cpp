@@ -41,8 +41,8 @@ Result<std::string> sealedCharacters(std::string_view message, const SecretBytes
 }
 
 Result<std::string> openedMessage(std::string_view characters, const SecretBytes& passphrase,
-                                  SealSetting strongest) {
-    return openAny(bytesOfCharacters(characters), passphrase, strongest);
+                                  SealSetting setting) {
+    return openAny(bytesOfCharacters(characters), passphrase, setting);
 }
 
 Status checkPassphrase(const SecretBytes& passphrase, const SecretBytes* repeated) {
@@ -86,7 +86,7 @@ Status sealRequest(EncodeRequest& request, const SecretBytes& passphrase, SealSe
 }
 
 Result<std::string> readSealed(const Canvas& canvas, const DecodeRunRequest& request,
-                               const SecretBytes& passphrase, SealSetting strongest) {
+                               const SecretBytes& passphrase, SealSetting setting) {
     const Message refused{MessageId::SealedMessageRefused, {}};
     if (!request.readingLength.value) {
         return refused;
@@ -101,7 +101,7 @@ Result<std::string> readSealed(const Canvas& canvas, const DecodeRunRequest& req
     for (const DecodedPosition& position : read.positions) {
         characters += static_cast<char>(position.character);
     }
-    return openedMessage(characters, passphrase, strongest);
+    return openedMessage(characters, passphrase, setting);
 }
 
 } // namespace kvistra

@@ -29,9 +29,9 @@ Result<std::string> sealedCharacters(std::string_view message, const SecretBytes
                                      SealSetting setting = SealSetting::Standard);
 // The message back from the characters read; SealedMessageRefused when the
 // passphrase, the key or the picture is not the one it was written with.
-// Settings are tried as open() tries them.
+// Only `setting` is tried, as open() does.
 Result<std::string> openedMessage(std::string_view characters, const SecretBytes& passphrase,
-                                  SealSetting strongest = SealSetting::Standard);
+                                  SealSetting setting = SealSetting::Standard);
 
 // The passphrase as typed, and typed again when it is to write with: PassphraseEmpty,
 // PassphraseTooLong or PassphrasesDiffer.
@@ -49,6 +49,6 @@ Status sealRequest(EncodeRequest& request, const SecretBytes& passphrase, SealSe
 // SealedMessageRefused whatever stopped it (the reading too), OutOfMemory.
 Result<std::string> readSealed(const Canvas& canvas, const DecodeRunRequest& request,
                                const SecretBytes& passphrase,
-                               SealSetting strongest = SealSetting::Standard);
+                               SealSetting setting = SealSetting::Standard);
 
 } // namespace kvistra

@@ -9,7 +9,7 @@ namespace kvistra {
 // The passphrase a run seals or opens its message with.
 struct Sealing {
     SecretBytes passphrase;
-    SealSetting setting; // the strongest to try when reading
+    SealSetting setting; // the key's cost, written and read alike
 };
 
 } // namespace kvistra

@@ -279,6 +279,13 @@ TEST(Seal, StandardSettingOpensAndIsNotTheQuickOne) {
     const Result<Bytes> sealed = seal("hemligt", secret("fras"), SealSetting::Standard);
     ASSERT_TRUE(sealed);
     EXPECT_EQ(open(*sealed, secret("fras")).value(), "hemligt");
+    EXPECT_FALSE(open(*sealed, secret("fras"), SealSetting::Quick));
+    // The program opens with its own setting alone: a quick key is never tried.
+    const Result<Bytes> quick = seal("hemligt", secret("fras"), SealSetting::Quick);
+    ASSERT_TRUE(quick);
+    const Result<std::string> opened = open(*quick, secret("fras"));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.problem().id, MessageId::SealedMessageRefused);
     // Read as 1.0.0 would have labelled it quick, the key differs. One run in 256
     // already carries that label in its random first byte and stays whole.
     Bytes relabelled = *sealed;
