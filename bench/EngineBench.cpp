@@ -40,7 +40,7 @@ void randomColoursPerRow(benchmark::State& state) {
     SecureRandom random;
     std::vector<Colour> row(4000);
     for (auto _ : state) {
-        random.fillReseededColours(row);
+        random.fillRandomColours(row);
         benchmark::DoNotOptimize(row.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(row.size()));

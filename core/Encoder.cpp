@@ -202,7 +202,7 @@ KeyPosition Encoder::writeCryptoData(const std::string& message, double shift,
 
 void Encoder::writeRandomPositions(KeyPosition from, std::int64_t count, StepRule rule) {
     KeyPosition at = from;
-    random_.fillReseededChunks(
+    random_.fillRandomChunks(
         static_cast<std::size_t>(count), kRandomChunk, [&](std::span<const Colour> colours) {
             at = writeColours(at, colours);
             advance(progress_, static_cast<std::int64_t>(colours.size()), rule);

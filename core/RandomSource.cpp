@@ -5,9 +5,8 @@
 
 namespace kvistra {
 
-void RandomSource::fillReseededColours(std::span<Colour> colours) {
+void RandomSource::fillRandomColours(std::span<Colour> colours) {
     for (Colour& colour : colours) {
-        reseedFromClock();
         const int red = randomCharacterCode(next());
         const int green = randomCharacterCode(next());
         const int blue = randomCharacterCode(next());
@@ -15,10 +14,10 @@ void RandomSource::fillReseededColours(std::span<Colour> colours) {
     }
 }
 
-void RandomSource::fillReseededChunks(std::size_t count, std::size_t chunk, const UseChunk& use) {
+void RandomSource::fillRandomChunks(std::size_t count, std::size_t chunk, const UseChunk& use) {
     makeChunksInTurn(
         count, chunk,
-        [this](std::size_t, std::span<Colour> colours) { fillReseededColours(colours); }, use);
+        [this](std::size_t, std::span<Colour> colours) { fillRandomColours(colours); }, use);
 }
 
 Colour RandomSource::messageColour(int green) {

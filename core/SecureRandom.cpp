@@ -87,13 +87,13 @@ float SecureRandom::next() {
     return static_cast<float>(bits) * 0x1p-24f;
 }
 
-void SecureRandom::fillReseededColours(std::span<Colour> colours) {
+void SecureRandom::fillRandomColours(std::span<Colour> colours) {
     const std::uint64_t block = fillBlock_;
     fillBlock_ += blocksFor(colours.size());
     fillFrom(Keystream(*key_, kFillStream, block), colours);
 }
 
-void SecureRandom::fillReseededChunks(std::size_t count, std::size_t chunk, const UseChunk& use) {
+void SecureRandom::fillRandomChunks(std::size_t count, std::size_t chunk, const UseChunk& use) {
     if (count == 0) {
         return;
     }

@@ -31,12 +31,10 @@ public:
     SecureRandom& operator=(const SecureRandom&) = delete;
 
     float next() override;
-    // The stream never needs a new seed; the clock would only make it guessable.
-    void reseedFromClock() override {}
     // Each colour takes one 64-bit word of the fill stream, little-endian.
-    void fillReseededColours(std::span<Colour> colours) override;
+    void fillRandomColours(std::span<Colour> colours) override;
     // The chunks are drawn ahead on worker threads, each from its own place in the stream.
-    void fillReseededChunks(std::size_t count, std::size_t chunk, const UseChunk& use) override;
+    void fillRandomChunks(std::size_t count, std::size_t chunk, const UseChunk& use) override;
 
 private:
     void refillDraws();

@@ -3,6 +3,7 @@
 
 #include "RecordingReports.h"
 #include "ScriptedRandom.h"
+#include "core/CharacterSet.h"
 #include "core/Image.h"
 #include "core/SecureRandom.h"
 
@@ -95,9 +96,9 @@ TEST(Encoder, DecoysDrawnAheadKeepTheStreamInRasterOrder) {
 
     SecureRandom reference(key);
     std::vector<Colour> leadIn(1);
-    reference.fillReseededColours(leadIn);
+    reference.fillRandomColours(leadIn);
     std::vector<Colour> decoys(static_cast<std::size_t>(width) * height - 1);
-    reference.fillReseededColours(decoys);
+    reference.fillRandomColours(decoys);
     EXPECT_EQ(canvas.pixel(0, 0) >> 8 & 0xFF, 'A');
     for (std::size_t i = 0; i < decoys.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
@@ -128,9 +129,37 @@ TEST(Encoder, WorkedExample) {
     EXPECT_EQ(g.report.written->key, (KeyPosition{3, 1}));
     EXPECT_EQ(g.request.message, "Hej!");
     EXPECT_TRUE(g.report.messages.empty());
-    // Lead-in and decoys reseed at each of their 9 + 8 positions; the message draws twice a pixel.
-    EXPECT_EQ(g.random.reseeds, 17u);
+    // Lead-in and decoys fill 9 + 8 positions (the key's lead-in colour is written
+    // over by the message); the message draws twice a pixel.
+    EXPECT_EQ(g.random.randomPixels, 17u);
     EXPECT_EQ(g.random.draws, 17u * 3 + 4u * 2);
+}
+
+// Each pixel in raster order takes its draws in turn: a random pixel red, green
+// and blue, a message pixel red and blue around its green byte. The key's own
+// lead-in colour is drawn, then written over by the message.
+TEST(Encoder, DrawsFollowTheWalkInRasterOrder) {
+    Generation g(5, 4, "Hej!", 3, 1);
+    g.random = ScriptedRandom({0.0f, 0.3f, 0.5f, 0.99f});
+    g.shift = "2";
+    g.run();
+    ASSERT_TRUE(g.report.written);
+    const auto code = [&](std::size_t draw) { return randomCharacterCode(g.random.drawn(draw)); };
+    std::size_t draw = 0;
+    for (int index = 0; index < 20; ++index) {
+        Colour expected = 0;
+        if (index == 8) {
+            draw += 3;
+        }
+        if (index >= 8 && index < 12) {
+            expected = makeColour(code(draw), "Hej!"[index - 8] - 2, code(draw + 1));
+            draw += 2;
+        } else {
+            expected = makeColour(code(draw), code(draw + 1), code(draw + 2));
+            draw += 3;
+        }
+        EXPECT_EQ(g.canvas.pixel(index % 5, index / 5), expected) << index;
+    }
 }
 
 TEST(Encoder, ProgressExample) {
@@ -171,7 +200,7 @@ TEST(Encoder, AdaptModeWritesOnlyTheMessageFromTheTopLeft) {
     EXPECT_EQ(g.canvas.pixel(2, 0), makeColour(kOne, 'C', kOne));
     EXPECT_EQ(g.canvas.pixel(0, 1), makeColour(kOne, 'D', kOne));
     EXPECT_EQ(g.canvas.pixel(1, 1), makeColour(1, 2, 3)); // an earlier picture stays
-    EXPECT_EQ(g.random.reseeds, 0u);
+    EXPECT_EQ(g.random.randomPixels, 0u);
     EXPECT_EQ(g.readingLengthField(), "4");
     ASSERT_TRUE(g.report.written);
     EXPECT_EQ(g.report.written->key, (KeyPosition{0, 0}));

@@ -103,17 +103,15 @@ TEST(SecureRandom, GeneratorsStartedTogetherDrawUnrelatedFills) {
     SecureRandom second;
     std::vector<Colour> a(4096);
     std::vector<Colour> b(a.size());
-    first.fillReseededColours(a);
-    second.fillReseededColours(b);
+    first.fillRandomColours(a);
+    second.fillRandomColours(b);
     std::size_t same = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         same += a[i] == b[i];
     }
     // A whole colour repeats by chance about once in 466 000 pixels.
     EXPECT_LT(same, 3u);
-    // Reseeding from the clock changes nothing that could be guessed.
-    first.reseedFromClock();
-    second.reseedFromClock();
+    // Nor their single draws.
     EXPECT_NE(first.next(), second.next());
 }
 
@@ -141,7 +139,7 @@ TEST(SecureRandom, AFixedKeyGivesTheKnownKeystreamThroughTheRule) {
     }
     SecureRandom random(SecureRandom::Key{});
     std::vector<Colour> colours(kZeroKeyKeystream.size() / 8);
-    random.fillReseededColours(colours);
+    random.fillRandomColours(colours);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         std::uint64_t word = 0;
         for (std::size_t byte = 0; byte < 8; ++byte) {
@@ -157,9 +155,9 @@ TEST(SecureRandom, AFillDrawnInPiecesEqualsOneDrawnWhole) {
     SecureRandom pieces(SecureRandom::Key{1, 2, 3});
     std::vector<Colour> once(100001);
     std::vector<Colour> piecewise(once.size());
-    whole.fillReseededColours(once);
+    whole.fillRandomColours(once);
     for (std::size_t at = 0; at < piecewise.size(); at += 1000) {
-        pieces.fillReseededColours(
+        pieces.fillRandomColours(
             std::span(piecewise).subspan(at, std::min<std::size_t>(1000, piecewise.size() - at)));
     }
     EXPECT_EQ(once, piecewise);
@@ -174,14 +172,14 @@ TEST(SecureRandom, AFillGivesEachPixelItsOwnWordOfTheStream) {
     std::vector<Colour> expected(70001);
     for (std::size_t at = 0; at < expected.size(); at += 2) {
         // A two-pixel fill takes one block of its own: the stream's words in order.
-        reference.fillReseededColours(
+        reference.fillRandomColours(
             std::span(expected).subspan(at, std::min<std::size_t>(2, expected.size() - at)));
     }
     for (const std::size_t size : {1u, 511u, 512u, 513u, 40000u, 70001u}) {
         SCOPED_TRACE(size);
         SecureRandom random(key);
         std::vector<Colour> colours(size);
-        random.fillReseededColours(colours);
+        random.fillRandomColours(colours);
         EXPECT_TRUE(std::equal(colours.begin(), colours.end(), expected.begin()));
     }
 }
@@ -215,18 +213,18 @@ TEST(SecureRandom, ChunksDrawnAheadEqualChunksDrawnInTurn) {
         SecureRandom ahead(key);
         std::vector<Colour> expected(count);
         for (std::size_t at = 0; at < count; at += kChunk) {
-            inTurn.fillReseededColours(
+            inTurn.fillRandomColours(
                 std::span(expected).subspan(at, std::min(kChunk, count - at)));
         }
         std::vector<Colour> drawn;
-        ahead.fillReseededChunks(count, kChunk, [&](std::span<const Colour> colours) {
+        ahead.fillRandomChunks(count, kChunk, [&](std::span<const Colour> colours) {
             drawn.insert(drawn.end(), colours.begin(), colours.end());
         });
         EXPECT_EQ(drawn, expected);
         std::vector<Colour> nextOfEach(10);
         std::vector<Colour> nextOfAhead(10);
-        inTurn.fillReseededColours(nextOfEach);
-        ahead.fillReseededColours(nextOfAhead);
+        inTurn.fillRandomColours(nextOfEach);
+        ahead.fillRandomColours(nextOfAhead);
         EXPECT_EQ(nextOfAhead, nextOfEach);
     }
 }
