@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <sodium.h>
 
 namespace kvistra {
@@ -46,7 +47,15 @@ KeystreamKey::Cipher KeystreamKey::fastest() {
     return AesCounter::available() ? Cipher::Aes : Cipher::ChaCha20;
 }
 
+bool KeystreamKey::runsHere(Cipher cipher) {
+    return cipher == Cipher::ChaCha20 || AesCounter::available();
+}
+
 KeystreamKey::KeystreamKey(const Key& key, Cipher cipher) {
+    if (!runsHere(cipher)) {
+        // Without the instructions, AES would stop the program at its first block.
+        throw std::invalid_argument("AES-128 needs the processor's AES instructions");
+    }
     if (cipher == Cipher::Aes) {
         aes_.emplace(key);
         return;

@@ -21,7 +21,10 @@ public:
 
     // The best cipher this processor has.
     static Cipher fastest();
+    // Whether this processor can run the cipher: ChaCha20 runs everywhere.
+    static bool runsHere(Cipher cipher);
 
+    // std::invalid_argument for a cipher that does not run here.
     explicit KeystreamKey(const Key& key, Cipher cipher = fastest());
     ~KeystreamKey();
     KeystreamKey(const KeystreamKey&) = delete;

@@ -54,11 +54,11 @@ struct SystemKey {
 
 } // namespace
 
-SecureRandom::SecureRandom()
-    : SecureRandom(SystemKey().key) {}
+SecureRandom::SecureRandom(KeystreamKey::Cipher cipher)
+    : SecureRandom(SystemKey().key, cipher) {}
 
-SecureRandom::SecureRandom(const Key& key)
-    : key_(std::make_unique<KeystreamKey>(key))
+SecureRandom::SecureRandom(const Key& key, KeystreamKey::Cipher cipher)
+    : key_(std::make_unique<KeystreamKey>(key, cipher))
     , draws_(std::make_unique<Keystream>(*key_, kDrawStream, 0)) {}
 
 SecureRandom::~SecureRandom() {

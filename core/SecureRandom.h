@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Keystream.h"
 #include "RandomSource.h"
 
 #include <array>
@@ -10,22 +11,20 @@
 
 namespace kvistra {
 
-class Keystream;
-class KeystreamKey;
-
-// Draws from a keystream (AES-128 in counter mode, or ChaCha20 on a processor
-// without AES instructions) under a key taken once from the operating system's
-// secure generator. The random pixels hide where the message
-// lies, so nothing an attacker can know (a clock, a counter) may predict them.
-// Fills and single draws use two streams of their own under the one key.
+// Draws from a keystream (AES-128 in counter mode, or ChaCha20) under a key taken
+// once from the operating system's secure generator. The random pixels hide where
+// the message lies, so nothing an attacker can know (a clock, a counter) may
+// predict them. Fills and single draws use two streams of their own under the one
+// key. The cipher is the processor's fastest unless its builder names one, as the
+// tests do to run both everywhere.
 class SecureRandom final : public RandomSource {
 public:
     static constexpr std::size_t kKeyBytes = 16;
     using Key = std::array<std::uint8_t, kKeyBytes>;
 
-    SecureRandom();
+    explicit SecureRandom(KeystreamKey::Cipher cipher = KeystreamKey::fastest());
     // A fixed stream, for tests that must know every pixel.
-    explicit SecureRandom(const Key& key);
+    explicit SecureRandom(const Key& key, KeystreamKey::Cipher cipher = KeystreamKey::fastest());
     ~SecureRandom() override;
     SecureRandom(const SecureRandom&) = delete;
     SecureRandom& operator=(const SecureRandom&) = delete;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Encoder.h"
 
+#include "Ciphers.h"
 #include "RecordingReports.h"
 #include "ScriptedRandom.h"
 #include "core/CharacterSet.h"
@@ -82,19 +83,23 @@ bool containsInOrder(const std::vector<Progress>& seen, const std::vector<Progre
 // A large canvas is drawn a chunk ahead, on another thread, while the chunk before
 // is written: the pixels must still be the fill's stream in raster order, as one
 // fill of them all gives it.
-TEST(Encoder, DecoysDrawnAheadKeepTheStreamInRasterOrder) {
+class EncoderUnder : public test::EachCipher {};
+INSTANTIATE_TEST_SUITE_P(Ciphers, EncoderUnder, testing::ValuesIn(test::kCiphers),
+                         test::cipherName);
+
+TEST_P(EncoderUnder, DecoysDrawnAheadKeepTheStreamInRasterOrder) {
     const SecureRandom::Key key{2, 6};
     const int width = 1200;
     const int height = 1000; // more than one chunk of decoys
     Image canvas(width, height);
-    SecureRandom random(key);
+    SecureRandom random(key, GetParam());
     RecordingEncodeReport report;
     const EncodeRequest request{"A", wholeKey("0", NumberLocale::c()),
                                 wholeKey("0", NumberLocale::c()),
                                 shiftNumber("0", NumberLocale::c()), false};
     ASSERT_TRUE(Encoder(canvas, random, report).generate(request));
 
-    SecureRandom reference(key);
+    SecureRandom reference(key, GetParam());
     std::vector<Colour> leadIn(1);
     reference.fillRandomColours(leadIn);
     std::vector<Colour> decoys(static_cast<std::size_t>(width) * height - 1);

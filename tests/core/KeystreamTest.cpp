@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Keystream.h"
 
+#include "Ciphers.h"
+
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,7 @@ Bytes bytesAt(const KeystreamKey& key, std::uint64_t stream, std::uint64_t block
 // NIST SP 800-38A F.5.1 (its ciphertext XOR its plaintext), whose counter runs on
 // from f0f1...feff.
 TEST(Keystream, AesGivesThePublishedBlocks) {
-    if (KeystreamKey::fastest() != KeystreamKey::Cipher::Aes) {
+    if (!KeystreamKey::runsHere(KeystreamKey::Cipher::Aes)) {
         GTEST_SKIP() << "no AES instructions here";
     }
     const KeystreamKey fips(keyFromHex("000102030405060708090a0b0c0d0e0f"));
@@ -48,15 +51,28 @@ TEST(Keystream, AesGivesThePublishedBlocks) {
                       "6a2cc3787889374fbeb4c81b17ba6c44e89c399ff0f198c6d40a31db156cabfe"));
 }
 
-class KeystreamCiphers : public testing::TestWithParam<KeystreamKey::Cipher> {
-protected:
-    void SetUp() override {
-        if (GetParam() == KeystreamKey::Cipher::Aes &&
-            KeystreamKey::fastest() != KeystreamKey::Cipher::Aes) {
-            GTEST_SKIP() << "no AES instructions here";
-        }
+// ChaCha20 of RFC 8439 under the BLAKE2b-256 digest of the key (computed apart from
+// libsodium): our block 2^34 + 5 is 16 bytes into its block 2^32 + 1, whose low half
+// is the counter and whose high half follows the stream in the nonce, little-endian.
+TEST(Keystream, ChaCha20GivesItsBlocksWhereTheLayoutPutsThem) {
+    const KeystreamKey key(keyFromHex("000102030405060708090a0b0c0d0e0f"),
+                           KeystreamKey::Cipher::ChaCha20);
+    EXPECT_EQ(bytesAt(key, 3, (std::uint64_t{1} << 34) + 5, 32),
+              fromHex("058714c178c57e58f9cb4939972760b2e22dc2511d9c4feb885d370480ee7195"));
+}
+
+// The program's choice always runs; a cipher that cannot is refused, not run.
+TEST(Keystream, OnlyACipherThatRunsHereIsKeyed) {
+    EXPECT_TRUE(KeystreamKey::runsHere(KeystreamKey::fastest()));
+    EXPECT_TRUE(KeystreamKey::runsHere(KeystreamKey::Cipher::ChaCha20));
+    if (!KeystreamKey::runsHere(KeystreamKey::Cipher::Aes)) {
+        EXPECT_EQ(KeystreamKey::fastest(), KeystreamKey::Cipher::ChaCha20);
+        EXPECT_THROW(KeystreamKey(KeystreamKey::Key{}, KeystreamKey::Cipher::Aes),
+                     std::invalid_argument);
     }
-};
+}
+
+class KeystreamCiphers : public test::EachCipher {};
 
 // Any stretch drawn on its own equals the same stretch of the whole: starting
 // inside a cipher block, ending inside one, and across ChaCha20's 2^32-block counter.
@@ -96,14 +112,11 @@ TEST_P(KeystreamCiphers, StreamsAreTheirOwnAndTakesFollowOn) {
     EXPECT_TRUE(std::equal(taken.begin(), taken.end(), first.begin() + 32));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ciphers, KeystreamCiphers,
-                         testing::Values(KeystreamKey::Cipher::Aes, KeystreamKey::Cipher::ChaCha20),
-                         [](const testing::TestParamInfo<KeystreamKey::Cipher>& cipher) {
-                             return cipher.param == KeystreamKey::Cipher::Aes ? "Aes" : "ChaCha20";
-                         });
+INSTANTIATE_TEST_SUITE_P(Ciphers, KeystreamCiphers, testing::ValuesIn(test::kCiphers),
+                         test::cipherName);
 
 TEST(Keystream, TheTwoCiphersDiffer) {
-    if (KeystreamKey::fastest() != KeystreamKey::Cipher::Aes) {
+    if (!KeystreamKey::runsHere(KeystreamKey::Cipher::Aes)) {
         GTEST_SKIP() << "no AES instructions here";
     }
     const KeystreamKey::Key same{7};

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Ciphers.h"
 #include "RecordingReports.h"
 #include "core/CharacterSet.h"
 #include "core/Encoder.h"
@@ -37,20 +38,25 @@ TEST(CharacterSet, IntegerFormAgreesWithTheFloatRuleForEveryDraw) {
 
 // A one-character message in the middle of a large canvas: everything else is
 // lead-in and decoys, drawn the way a real generation draws them.
-Image generatedCanvas(int width, int height) {
+Image generatedCanvas(int width, int height, KeystreamKey::Cipher cipher) {
     test::RecordingEncodeReport report;
     const EncodeRequest request = test::writingKeys("\x01", std::to_string(width / 2),
                                                     std::to_string(height / 2), "0", false);
     Image image(width, height);
-    SecureRandom random;
+    SecureRandom random(cipher);
     EXPECT_TRUE(Encoder(image, random, report).generate(request));
     // The message pixel gets lead-in colours back, so only random codes are counted.
     image.setPixel(width / 2, height / 2, image.pixel(0, 0));
     return image;
 }
 
-TEST(SecureRandom, CodesFollowTheStatedDistribution) {
-    const Image image = generatedCanvas(600, 500);
+// The generator's tests, once under each keystream.
+class SecureRandomUnder : public test::EachCipher {};
+INSTANTIATE_TEST_SUITE_P(Ciphers, SecureRandomUnder, testing::ValuesIn(test::kCiphers),
+                         test::cipherName);
+
+TEST_P(SecureRandomUnder, CodesFollowTheStatedDistribution) {
+    const Image image = generatedCanvas(600, 500, GetParam());
     std::array<double, 256> counts{};
     double draws = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -76,8 +82,8 @@ TEST(SecureRandom, CodesFollowTheStatedDistribution) {
     EXPECT_LT(chiSquare, 122.0);
 }
 
-TEST(SecureRandom, NeighbouringPixelsDoNotRepeatEachOther) {
-    const Image image = generatedCanvas(1000, 300);
+TEST_P(SecureRandomUnder, NeighbouringPixelsDoNotRepeatEachOther) {
+    const Image image = generatedCanvas(1000, 300, GetParam());
     std::size_t pairs = 0;
     std::size_t sameColour = 0;
     std::size_t sameRed = 0;
@@ -98,9 +104,9 @@ TEST(SecureRandom, NeighbouringPixelsDoNotRepeatEachOther) {
 
 // Two runs of the program started in the same clock tick must not share a
 // picture's random pixels: whoever knows one, or the time, would find the message.
-TEST(SecureRandom, GeneratorsStartedTogetherDrawUnrelatedFills) {
-    SecureRandom first;
-    SecureRandom second;
+TEST_P(SecureRandomUnder, GeneratorsStartedTogetherDrawUnrelatedFills) {
+    SecureRandom first(GetParam());
+    SecureRandom second(GetParam());
     std::vector<Colour> a(4096);
     std::vector<Colour> b(a.size());
     first.fillRandomColours(a);
@@ -115,12 +121,19 @@ TEST(SecureRandom, GeneratorsStartedTogetherDrawUnrelatedFills) {
     EXPECT_NE(first.next(), second.next());
 }
 
-// AES-128 under the all-zero key: the first three blocks of counter mode from
-// counter 0, as published with the cipher and with GCM's test vectors.
-constexpr std::array<std::uint8_t, 48> kZeroKeyKeystream = {
+// The first 48 bytes of the fill stream under the all-zero key. AES-128: counter
+// mode from counter 0, as published with the cipher and with GCM's test vectors.
+// ChaCha20 (RFC 8439, zero nonce, counter 0) under the BLAKE2b-256 digest of the
+// key, computed apart from libsodium.
+constexpr std::array<std::uint8_t, 48> kZeroKeyAes = {
     0x66, 0xe9, 0x4b, 0xd4, 0xef, 0x8a, 0x2c, 0x3b, 0x88, 0x4c, 0xfa, 0x59, 0xca, 0x34, 0x2b, 0x2e,
     0x58, 0xe2, 0xfc, 0xce, 0xfa, 0x7e, 0x30, 0x61, 0x36, 0x7f, 0x1d, 0x57, 0xa4, 0xe7, 0x45, 0x5a,
     0x03, 0x88, 0xda, 0xce, 0x60, 0xb6, 0xa3, 0x92, 0xf3, 0x28, 0xc2, 0xb9, 0x71, 0xb2, 0xfe, 0x78,
+};
+constexpr std::array<std::uint8_t, 48> kZeroKeyChaCha20 = {
+    0xd0, 0x81, 0xee, 0x21, 0xc5, 0xb8, 0x47, 0xe8, 0xce, 0x63, 0x47, 0x4a, 0x24, 0x80, 0x2d, 0xa1,
+    0x7f, 0xbc, 0xf9, 0xbb, 0x2f, 0xe2, 0x29, 0x44, 0x78, 0x88, 0x1d, 0x52, 0x0b, 0xbe, 0x50, 0xe5,
+    0x5a, 0xec, 0x6c, 0xf1, 0x2e, 0x76, 0x1e, 0x40, 0x9a, 0x69, 0xcd, 0x56, 0x5b, 0x2d, 0xe2, 0xc7,
 };
 
 // A pixel's colour by the rule as stated: each channel's 21 bits read as a number
@@ -133,26 +146,25 @@ Colour colourByTheRule(std::uint64_t word) {
     return makeColour(channel(43), channel(22), channel(1));
 }
 
-TEST(SecureRandom, AFixedKeyGivesTheKnownKeystreamThroughTheRule) {
-    if (KeystreamKey::fastest() != KeystreamKey::Cipher::Aes) {
-        GTEST_SKIP() << "no AES instructions here: the fill is drawn from ChaCha20";
-    }
-    SecureRandom random(SecureRandom::Key{});
-    std::vector<Colour> colours(kZeroKeyKeystream.size() / 8);
+TEST_P(SecureRandomUnder, AFixedKeyGivesTheKnownKeystreamThroughTheRule) {
+    const auto& keystream =
+        GetParam() == KeystreamKey::Cipher::Aes ? kZeroKeyAes : kZeroKeyChaCha20;
+    SecureRandom random(SecureRandom::Key{}, GetParam());
+    std::vector<Colour> colours(keystream.size() / 8);
     random.fillRandomColours(colours);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         std::uint64_t word = 0;
         for (std::size_t byte = 0; byte < 8; ++byte) {
-            word |= std::uint64_t{kZeroKeyKeystream[8 * i + byte]} << (8 * byte);
+            word |= std::uint64_t{keystream[8 * i + byte]} << (8 * byte);
         }
         EXPECT_EQ(colours[i], colourByTheRule(word)) << i;
         EXPECT_EQ(colours[i], colourOfKeystreamWord(word)) << i;
     }
 }
 
-TEST(SecureRandom, AFillDrawnInPiecesEqualsOneDrawnWhole) {
-    SecureRandom whole(SecureRandom::Key{1, 2, 3});
-    SecureRandom pieces(SecureRandom::Key{1, 2, 3});
+TEST_P(SecureRandomUnder, AFillDrawnInPiecesEqualsOneDrawnWhole) {
+    SecureRandom whole(SecureRandom::Key{1, 2, 3}, GetParam());
+    SecureRandom pieces(SecureRandom::Key{1, 2, 3}, GetParam());
     std::vector<Colour> once(100001);
     std::vector<Colour> piecewise(once.size());
     whole.fillRandomColours(once);
@@ -166,9 +178,9 @@ TEST(SecureRandom, AFillDrawnInPiecesEqualsOneDrawnWhole) {
 
 // The fill draws many pixels at once, a batch at a time; each pixel must still be
 // its own word of the stream, whatever the size.
-TEST(SecureRandom, AFillGivesEachPixelItsOwnWordOfTheStream) {
+TEST_P(SecureRandomUnder, AFillGivesEachPixelItsOwnWordOfTheStream) {
     const SecureRandom::Key key{9, 8, 7, 6};
-    SecureRandom reference(key);
+    SecureRandom reference(key, GetParam());
     std::vector<Colour> expected(70001);
     for (std::size_t at = 0; at < expected.size(); at += 2) {
         // A two-pixel fill takes one block of its own: the stream's words in order.
@@ -177,7 +189,7 @@ TEST(SecureRandom, AFillGivesEachPixelItsOwnWordOfTheStream) {
     }
     for (const std::size_t size : {1u, 511u, 512u, 513u, 40000u, 70001u}) {
         SCOPED_TRACE(size);
-        SecureRandom random(key);
+        SecureRandom random(key, GetParam());
         std::vector<Colour> colours(size);
         random.fillRandomColours(colours);
         EXPECT_TRUE(std::equal(colours.begin(), colours.end(), expected.begin()));
@@ -204,13 +216,13 @@ TEST(SecureRandom, EveryWayOfMakingColoursAppliesTheRuleToEachWord) {
 
 // Chunks drawn ahead on workers are the chunks drawn one after another, and the
 // stream goes on from the same place afterwards.
-TEST(SecureRandom, ChunksDrawnAheadEqualChunksDrawnInTurn) {
+TEST_P(SecureRandomUnder, ChunksDrawnAheadEqualChunksDrawnInTurn) {
     const SecureRandom::Key key{4, 5, 6};
     for (const std::size_t count : {std::size_t{999}, std::size_t{300001}}) {
         SCOPED_TRACE(count);
         constexpr std::size_t kChunk = 4097; // odd: each chunk starts a block of its own
-        SecureRandom inTurn(key);
-        SecureRandom ahead(key);
+        SecureRandom inTurn(key, GetParam());
+        SecureRandom ahead(key, GetParam());
         std::vector<Colour> expected(count);
         for (std::size_t at = 0; at < count; at += kChunk) {
             inTurn.fillRandomColours(
@@ -229,8 +241,8 @@ TEST(SecureRandom, ChunksDrawnAheadEqualChunksDrawnInTurn) {
     }
 }
 
-TEST(SecureRandom, DrawsStayBelowOne) {
-    SecureRandom random;
+TEST_P(SecureRandomUnder, DrawsStayBelowOne) {
+    SecureRandom random(GetParam());
     for (int i = 0; i < 100000; ++i) {
         const float r = random.next();
         ASSERT_GE(r, 0.0f);
