@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <sodium.h>
+#include <stdexcept>
 
 namespace kvistra {
 

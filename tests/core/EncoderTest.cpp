@@ -149,7 +149,9 @@ TEST(Encoder, DrawsFollowTheWalkInRasterOrder) {
     g.shift = "2";
     g.run();
     ASSERT_TRUE(g.report.written);
-    const auto code = [&](std::size_t draw) { return randomCharacterCode(g.random.drawn(draw)); };
+    const auto code = [&](std::size_t draw) {
+        return randomCharacterCode(g.random.drawn(draw));
+    };
     std::size_t draw = 0;
     for (int index = 0; index < 20; ++index) {
         Colour expected = 0;

@@ -225,8 +225,7 @@ TEST_P(SecureRandomUnder, ChunksDrawnAheadEqualChunksDrawnInTurn) {
         SecureRandom ahead(key, GetParam());
         std::vector<Colour> expected(count);
         for (std::size_t at = 0; at < count; at += kChunk) {
-            inTurn.fillRandomColours(
-                std::span(expected).subspan(at, std::min(kChunk, count - at)));
+            inTurn.fillRandomColours(std::span(expected).subspan(at, std::min(kChunk, count - at)));
         }
         std::vector<Colour> drawn;
         ahead.fillRandomChunks(count, kChunk, [&](std::span<const Colour> colours) {
