@@ -588,9 +588,8 @@ void MainWindowTest::savedKeyFileNamesItsPicture() {
     QVERIFY(savePicture(path("annan.bmp").toStdString(), other).ok());
     for (const char* name : {"bild.bmp", "annan.bmp"}) {
         QProcess cli;
-        cli.start(QStringLiteral(KVISTRA_CLI),
-                  {QStringLiteral("reveal"), path(name), QStringLiteral("--key"),
-                   path("nyckel.txt")});
+        cli.start(QString::fromUtf8(KVISTRA_CLI), {QStringLiteral("reveal"), path(name),
+                                                   QStringLiteral("--key"), path("nyckel.txt")});
         QVERIFY(cli.waitForFinished(30000));
         const bool own = std::string(name) == "bild.bmp";
         QCOMPARE(cli.exitCode(), own ? 0 : 1);
@@ -620,8 +619,7 @@ void MainWindowTest::wholeRoadThroughFiles() {
     trigger("mnuSaveKeyFile");
     QVERIFY(boxes_.shown.empty());
     // The values, then the check of the pixels they read, as the command line writes it.
-    const std::string check =
-        runCheckOf(control<PictureBox>("Picture1")->image(), 34, 12, 12);
+    const std::string check = runCheckOf(control<PictureBox>("Picture1")->image(), 34, 12, 12);
     QCOMPARE(fileBytes(path("nyckel.txt")),
              QByteArray::fromStdString("12\r\n34\r\n4\r\n12\r\nkontroll " + check + "\r\n"));
     QCOMPARE(keyDialogOffers(), path("nyckel.txt").toStdString());
@@ -1972,8 +1970,12 @@ void MainWindowTest::answeringYesSavesBothBeforeGoingOn() {
     QVERIFY(prompt_.asked[0].mode == FileDialogMode::Save);
     QCOMPARE(prompt_.asked[0].defaultExtension, std::string("bmp"));
     QCOMPARE(prompt_.asked[1].defaultExtension, std::string("txt"));
-    QCOMPARE(fileBytes(path("nyckel.txt")), QByteArray("5\r\n5\r\n0\r\n3\r\n"));
-    QVERIFY(QFile::exists(path("bild.bmp")));
+    // The key names the picture saved with it by the check of the pixels it reads.
+    const Result<Image> saved = loadPicture(path("bild.bmp").toStdString());
+    QVERIFY(saved.ok());
+    QCOMPARE(fileBytes(path("nyckel.txt")),
+             QByteArray::fromStdString("5\r\n5\r\n0\r\n3\r\nkontroll " +
+                                       runCheckOf(*saved, 5, 5, 3) + "\r\n"));
     QCOMPARE(boxText("Text1"), std::string());
     // Nothing unsaved is left: the next clearing asks nothing.
     boxes_.shown.clear();
