@@ -48,7 +48,7 @@ jobs::MessageSource messageSource(const Arguments& arguments) {
 
 // The keys and the shift, each read once; the usage problem of the first refused.
 std::optional<std::string> readNumbers(const Arguments& arguments, jobs::HideRequest& request) {
-    if (const auto problem = notANumber(arguments, {"-x", "-y", "--shift"})) {
+    if (auto problem = notANumber(arguments, {"-x", "-y", "--shift"})) {
         return problem;
     }
     const NumberLocale locale = NumberLocale::commandLine();

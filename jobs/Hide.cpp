@@ -83,13 +83,13 @@ Result<std::optional<Sealing>> sealingFor(const HideRequest& request, const Canv
 // too, but it is the picture that did not fit.
 Status save(const HideRequest& request, Outputs& outputs, const Generated& generated,
             std::ostream& standardOut) {
-    if (const Status finished = outputs.picture.finish(); !finished) {
+    if (Status finished = outputs.picture.finish(); !finished) {
         return finished;
     }
     PendingFile* const keyFile = outputs.keyFile ? &*outputs.keyFile : nullptr;
     if (keyFile) {
         const KeyValues values = keyValuesOf(generated.result);
-        if (const Status written = writeKeyValues(*keyFile, values, generated.check); !written) {
+        if (Status written = writeKeyValues(*keyFile, values, generated.check); !written) {
             return written;
         }
     }
