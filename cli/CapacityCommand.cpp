@@ -2,15 +2,41 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Usage.h"
-#include "core/Capacity.h"
 #include "core/FieldChecks.h"
 #include "core/KeyNumbers.h"
-#include "core/SealedMessage.h"
-#include "io/PictureFile.h"
-
-#include <algorithm>
+#include "jobs/Measures.h"
 
 namespace kvistra::cli {
+
+namespace {
+
+// The request the options make, or the usage problem.
+std::variant<jobs::CapacityRequest, std::string> capacityRequest(const Arguments& arguments) {
+    if (arguments.positionals.size() + arguments.has("--size") != 1) {
+        return std::string(kPictureOrSize);
+    }
+    if (auto problem = notANumber(arguments, {"-x", "-y"})) {
+        return std::move(*problem);
+    }
+    jobs::CapacityRequest request;
+    if (const auto text = arguments.value("--size")) {
+        const std::optional<Size> size = parseSize(*text);
+        if (!size) {
+            return invalidSize(*text);
+        }
+        request.size = *size;
+    } else {
+        request.picture = arguments.positionals.front();
+    }
+    // Read as hide reads them.
+    const NumberLocale locale = NumberLocale::commandLine();
+    request.xKey = wholeKey(arguments.value("-x").value_or(kDefaultKey), locale);
+    request.yKey = wholeKey(arguments.value("-y").value_or(kDefaultKey), locale);
+    request.sealed = arguments.has("--sealed");
+    return request;
+}
+
+} // namespace
 
 int capacity(const std::vector<std::string>& args, Console& console) {
     const auto parsed = commandArguments(args, {{"--size", "-x", "-y"}, {"--json", "--sealed"}},
@@ -19,46 +45,21 @@ int capacity(const std::vector<std::string>& args, Console& console) {
         return *status;
     }
     const Arguments& arguments = std::get<Arguments>(parsed);
-    if (arguments.positionals.size() + arguments.has("--size") != 1) {
-        return usageError(console, kPictureOrSize, kCapacityUsage);
-    }
-    if (const auto problem = notANumber(arguments, {"-x", "-y"})) {
+    const auto request = capacityRequest(arguments);
+    if (const auto* problem = std::get_if<std::string>(&request)) {
         return usageError(console, *problem, kCapacityUsage);
     }
-    Size size{0, 0};
-    if (const auto text = arguments.value("--size")) {
-        const std::optional<Size> parsedSize = parseSize(*text);
-        if (!parsedSize) {
-            return usageError(console, invalidSize(*text), kCapacityUsage);
-        }
-        size = *parsedSize;
-    } else {
-        const Result<std::pair<int, int>> measured = pictureSize(arguments.positionals.front());
-        if (!measured) {
-            return failure(console, measured.problem());
-        }
-        size = {measured->first, measured->second};
+    const Result<jobs::Capacity> room = jobs::capacity(std::get<jobs::CapacityRequest>(request));
+    if (!room) {
+        return failure(console, room.problem());
     }
-    const std::string xText = arguments.value("-x").value_or(kDefaultKey);
-    const std::string yText = arguments.value("-y").value_or(kDefaultKey);
-    // Read as hide reads them.
-    const std::optional<int> x = wholeKey(xText, NumberLocale::commandLine()).value;
-    const std::optional<int> y = wholeKey(yText, NumberLocale::commandLine()).value;
-    if (!x || !y || *x < 0 || *y < 0 || *x >= size.width || *y >= size.height) {
-        return failure(console,
-                       {MessageId::KeyOutsideGrid,
-                        {xText, yText, std::to_string(size.width), std::to_string(size.height)}});
-    }
-    const std::int64_t room = roomFromKey(size.width, size.height, *x, *y);
-    const bool sealed = arguments.has("--sealed");
-    const std::int64_t fits =
-        sealed ? sealedCapacity(room) : std::min<std::int64_t>(room, kLongestMessage);
     if (arguments.has("--json")) {
-        console.out << "{\"width\":" << size.width << ",\"height\":" << size.height
-                    << ",\"x\":" << *x << ",\"y\":" << *y << ",\"room\":" << room
-                    << ",\"capacity\":" << fits << (sealed ? ",\"sealed\":true" : "") << "}\n";
+        console.out << "{\"width\":" << room->size.width << ",\"height\":" << room->size.height
+                    << ",\"x\":" << room->key.x << ",\"y\":" << room->key.y
+                    << ",\"room\":" << room->room << ",\"capacity\":" << room->fits
+                    << (arguments.has("--sealed") ? ",\"sealed\":true" : "") << "}\n";
     } else {
-        console.out << fits << '\n';
+        console.out << room->fits << '\n';
     }
     return Success;
 }

@@ -20,6 +20,13 @@ int failure(Console& console, const Message& message) {
     return Failure;
 }
 
+int jobFailure(Console& console, const jobs::JobProblem& problem, const char* usage) {
+    if (problem.requestRefused) {
+        return usageError(console, terminalText(problem.message), usage);
+    }
+    return failure(console, problem.message);
+}
+
 std::variant<Arguments, int> commandArguments(const std::vector<std::string>& args,
                                               KnownOptions known, const char* usage,
                                               Console& console) {

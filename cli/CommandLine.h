@@ -4,6 +4,8 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "core/Message.h"
+#include "jobs/JobResult.h"
+#include "jobs/OutputPicture.h"
 
 #include <initializer_list>
 #include <optional>
@@ -13,18 +15,16 @@
 
 namespace kvistra::cli {
 
-// --out - writes standard output.
-inline constexpr const char* kStandardOut = "-";
-
-struct Size {
-    int width;
-    int height;
-};
+using jobs::kStandardOut;
+using jobs::Size;
 
 // The problem and the command's usage on standard error; the usage-error status.
 int usageError(Console& console, const std::string& problem, const char* usage);
 // The message on standard error; the failure status.
 int failure(Console& console, const Message& message);
+
+// A job's problem: a refused request as wrong usage, anything else as a failure.
+int jobFailure(Console& console, const jobs::JobProblem& problem, const char* usage);
 
 // A command's arguments, or the status to end with at once: after --help, or
 // on a usage error.

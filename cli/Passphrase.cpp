@@ -179,21 +179,12 @@ Result<SecretBytes> passphraseFromFile(const std::string& path) {
     return checked(std::move(passphrase));
 }
 
-Result<std::optional<SecretBytes>> passphraseFromOptions(const Arguments& arguments,
-                                                         Console& console, bool confirm) {
-    using Answer = Result<std::optional<SecretBytes>>;
-    if (const auto path = arguments.value("--passphrase-file")) {
-        Result<SecretBytes> read = passphraseFromFile(*path);
-        if (!read) {
-            return read.problem();
-        }
-        return Answer(std::optional<SecretBytes>(std::move(*read)));
-    }
-    if (!arguments.has("--ask-passphrase")) {
-        return Answer(std::optional<SecretBytes>());
+Result<SecretBytes> OptionPassphrase::passphrase(bool confirm) {
+    if (file_) {
+        return passphraseFromFile(*file_);
     }
     TerminalPassphrasePrompt terminal;
-    PassphrasePrompt& prompt = console.passphrasePrompt ? *console.passphrasePrompt : terminal;
+    PassphrasePrompt& prompt = console_.passphrasePrompt ? *console_.passphrasePrompt : terminal;
     Result<SecretBytes> first = prompt.ask(kPrompt);
     if (!first) {
         return first.problem();
@@ -210,7 +201,7 @@ Result<std::optional<SecretBytes>> passphraseFromOptions(const Arguments& argume
             return same.problem();
         }
     }
-    return Answer(std::optional<SecretBytes>(std::move(*first)));
+    return first;
 }
 
 } // namespace kvistra::cli

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Arguments.h"
 #include "core/Result.h"
 #include "core/SecretBytes.h"
+#include "jobs/PassphraseSource.h"
 
 #include <optional>
 #include <string>
@@ -32,9 +32,19 @@ public:
 // passphrase can come from another program without touching a disk.
 Result<SecretBytes> passphraseFromFile(const std::string& path);
 
-// The passphrase the options name: --passphrase-file, or --ask-passphrase (asked
-// twice when `confirm`, and refused unless both are the same). Nullopt without either.
-Result<std::optional<SecretBytes>> passphraseFromOptions(const Arguments& arguments,
-                                                         Console& console, bool confirm);
+// The passphrase the options name: --passphrase-file FILE, or else --ask-passphrase
+// (asked twice when confirmed, and refused unless both are the same).
+class OptionPassphrase final : public jobs::PassphraseSource {
+public:
+    OptionPassphrase(std::optional<std::string> file, Console& console)
+        : file_(std::move(file))
+        , console_(console) {}
+
+    Result<SecretBytes> passphrase(bool confirm) override;
+
+private:
+    std::optional<std::string> file_;
+    Console& console_;
+};
 
 } // namespace kvistra::cli

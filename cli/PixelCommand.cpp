@@ -2,13 +2,10 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Json.h"
-#include "KeyChecks.h"
 #include "Usage.h"
-#include "core/ColourSplit.h"
+#include "core/KeyNumbers.h"
 #include "core/Windows1252.h"
-#include "io/PictureFile.h"
-
-#include <memory>
+#include "jobs/Measures.h"
 
 namespace kvistra::cli {
 
@@ -27,23 +24,15 @@ int inspect(const std::vector<std::string>& args, Console& console) {
     if (!x || !y) {
         return usageError(console, kPositionNotWhole, kInspectUsage);
     }
-    Result<std::unique_ptr<Canvas>> canvas = openPictureForReading(arguments.positionals[0]);
-    if (!canvas) {
-        return failure(console, canvas.problem());
+    const NumberLocale locale = NumberLocale::commandLine();
+    const Result<jobs::Pixel> pixel =
+        jobs::inspect({arguments.positionals[0], roundedKey(arguments.positionals[1], locale),
+                       roundedKey(arguments.positionals[2], locale)});
+    if (!pixel) {
+        return failure(console, pixel.problem());
     }
-    const Size size{(*canvas)->width(), (*canvas)->height()};
-    if (const Result<KeyPosition> inside = keyInsidePicture(
-            roundedKey(arguments.positionals[1], NumberLocale::commandLine()),
-            roundedKey(arguments.positionals[2], NumberLocale::commandLine()), size);
-        !inside) {
-        return failure(console, inside.problem());
-    }
-    const Colour colour = (*canvas)->pixel(*x, *y);
-    // A picture cut short reads as black past its end: the pixel is not known.
-    if (const Status reads = laterReads(**canvas); !reads) {
-        return failure(console, reads.problem());
-    }
-    const ColourChannels channels = convert(colour);
+    const Colour colour = pixel->colour;
+    const ColourChannels channels = pixel->channels;
     std::string character;
     appendUtf8(character, unicodeOfWindows1252(static_cast<unsigned char>(channels.green)));
 

@@ -3,6 +3,7 @@
 
 #include "core/DecoderRun.h"
 #include "core/Encoder.h"
+#include "jobs/Hide.h"
 
 #include <chrono>
 #include <ostream>
@@ -46,13 +47,14 @@ public:
 };
 
 // The encoder's run. Finished is told only once the picture is saved.
-class HideReport final : public TerminalRunReport<EncodeReport> {
+class HideReport final : public TerminalRunReport<jobs::HideReport> {
 public:
     using TerminalRunReport::TerminalRunReport;
 
     void message(const Message& message) override;
     void shiftChanged(int) override {}
     void messageWritten(const EncodeResult&) override {}
+    void drawn() override { terminal.end(); }
 
     bool finished = false;
 };

@@ -175,8 +175,8 @@ Result<KeyValues> convertKeyFields(std::string_view yText, std::string_view xTex
     return KeyValues{values[0], values[1], values[2], values[3]};
 }
 
-Status writeKeyFile(const std::string& path, const KeyValues& values) {
-    return writeFileAtomically(path, formatKeyFile(values), NewFile::Private);
+Status writeKeyFile(const std::string& path, const KeyValues& values, const std::string& check) {
+    return writeFileAtomically(path, formatKeyFile(values, check), NewFile::Private);
 }
 
 } // namespace kvistra

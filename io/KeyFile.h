@@ -64,6 +64,8 @@ Result<KeyValues> convertKeyFields(std::string_view yText, std::string_view xTex
                                    const NumberLocale& locale);
 
 // A new key file is readable by its owner alone: the key is the scheme's secret.
-Status writeKeyFile(const std::string& path, const KeyValues& values);
+// With a check, the "kontroll" line follows the values.
+Status writeKeyFile(const std::string& path, const KeyValues& values,
+                    const std::string& check = {});
 
 } // namespace kvistra

@@ -8,6 +8,7 @@
 #include "core/RunCheck.h"
 #include "core/Windows1252.h"
 #include "io/TextImport.h"
+#include "jobs/KeyFileSaving.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/TextBox.h"
 
@@ -77,7 +78,8 @@ Status KeyFileCommands::save(const std::string& name) {
     if (!values) {
         return values.problem();
     }
-    if (Status written = writeKeyFile(name, *values); !written) {
+    // The kontroll line names the canvas's pixels, as the command line's key files do.
+    if (Status written = jobs::saveKeyFile(name, *values, canvas_.image()); !written) {
         return written;
     }
     work_.keySaved();

@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -94,6 +95,7 @@ private slots:
     void wrongKeyFileChangesNothing_data();
     void wrongKeyFileChangesNothing();
     void wholeRoadThroughFiles();
+    void savedKeyFileNamesItsPicture();
     void decoderReportsFailures_data();
     void decoderReportsFailures();
     void decoderDoesNothingUntilEnabled();
@@ -565,6 +567,37 @@ void MainWindowTest::wrongKeyFileChangesNothing() {
     QVERIFY(!decryptReads());
 }
 
+// "Spara nyckelfil" names the picture on the canvas, as the command line's key files
+// do: the tool reads the saved picture with it, and refuses another one.
+void MainWindowTest::savedKeyFileNamesItsPicture() {
+    control<QCheckBox>("Anpassa")->setChecked(false);
+    QTest::keyClicks(control<TextBox>("Text1"), QStringLiteral("Vid bron"));
+    type(lineEditOf("Combo1"), QStringLiteral("3"));
+    type(lineEditOf("Combo2"), QStringLiteral("7"));
+    click("Command4");
+    prompt_.answers = {path("bild.bmp").toStdString()};
+    click("SavePicture");
+    prompt_.answers = {path("nyckel.txt").toStdString()};
+    trigger("mnuSaveKeyFile");
+    QVERIFY(boxes_.shown.empty());
+    QVERIFY(fileBytes(path("nyckel.txt")).contains("\r\nkontroll "));
+
+    Image other = control<PictureBox>("Picture1")->image();
+    const ColourChannels first = convert(other.pixel(7, 3));
+    other.setPixel(7, 3, colourOf((first.red + 1) % 256, first.green, first.blue));
+    QVERIFY(savePicture(path("annan.bmp").toStdString(), other).ok());
+    for (const char* name : {"bild.bmp", "annan.bmp"}) {
+        QProcess cli;
+        cli.start(QString::fromUtf8(KVISTRA_CLI), {QStringLiteral("reveal"), path(name),
+                                                   QStringLiteral("--key"), path("nyckel.txt")});
+        QVERIFY(cli.waitForFinished(30000));
+        const bool own = std::string(name) == "bild.bmp";
+        QCOMPARE(cli.exitCode(), own ? 0 : 1);
+        QCOMPARE(cli.readAllStandardOutput(), own ? QByteArray("Vid bron\n") : QByteArray());
+        QCOMPARE(cli.readAllStandardError().contains("hör inte till bilden"), !own);
+    }
+}
+
 void MainWindowTest::wholeRoadThroughFiles() {
     control<QCheckBox>("Anpassa")->setChecked(false);
     auto* input = control<TextBox>("Text1");
@@ -585,7 +618,10 @@ void MainWindowTest::wholeRoadThroughFiles() {
     prompt_.answers = {path("nyckel").toStdString()};
     trigger("mnuSaveKeyFile");
     QVERIFY(boxes_.shown.empty());
-    QCOMPARE(fileBytes(path("nyckel.txt")), QByteArray("12\r\n34\r\n4\r\n12\r\n"));
+    // The values, then the check of the pixels they read, as the command line writes it.
+    const std::string check = runCheckOf(control<PictureBox>("Picture1")->image(), 34, 12, 12);
+    QCOMPARE(fileBytes(path("nyckel.txt")),
+             QByteArray::fromStdString("12\r\n34\r\n4\r\n12\r\nkontroll " + check + "\r\n"));
     QCOMPARE(keyDialogOffers(), path("nyckel.txt").toStdString());
     QVERIFY(QFile::exists(path("bild.bmp")));
 
@@ -1934,8 +1970,12 @@ void MainWindowTest::answeringYesSavesBothBeforeGoingOn() {
     QVERIFY(prompt_.asked[0].mode == FileDialogMode::Save);
     QCOMPARE(prompt_.asked[0].defaultExtension, std::string("bmp"));
     QCOMPARE(prompt_.asked[1].defaultExtension, std::string("txt"));
-    QCOMPARE(fileBytes(path("nyckel.txt")), QByteArray("5\r\n5\r\n0\r\n3\r\n"));
-    QVERIFY(QFile::exists(path("bild.bmp")));
+    // The key names the picture saved with it by the check of the pixels it reads.
+    const Result<Image> saved = loadPicture(path("bild.bmp").toStdString());
+    QVERIFY(saved.ok());
+    QCOMPARE(fileBytes(path("nyckel.txt")),
+             QByteArray::fromStdString("5\r\n5\r\n0\r\n3\r\nkontroll " +
+                                       runCheckOf(*saved, 5, 5, 3) + "\r\n"));
     QCOMPARE(boxText("Text1"), std::string());
     // Nothing unsaved is left: the next clearing asks nothing.
     boxes_.shown.clear();

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <unistd.h>
 
-namespace kvistra::cli {
+namespace kvistra::jobs {
 
 namespace {
 
@@ -41,8 +41,9 @@ int writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 
 } // namespace
 
-Result<OutputPicture> OutputPicture::open(const Arguments& arguments, Size size) {
-    const std::string out = arguments.value("--out").value_or(std::string(kStandardOut));
+Result<OutputPicture> OutputPicture::open(const PictureRequest& request) {
+    const std::string& out = request.out;
+    Size size = request.size;
     OutputPicture picture;
     picture.toStandardOut_ = out == kStandardOut;
     picture.name_ = out;
@@ -51,8 +52,8 @@ Result<OutputPicture> OutputPicture::open(const Arguments& arguments, Size size)
     if (!pending) {
         return pending.problem();
     }
-    if (const auto cover = arguments.value("--cover")) {
-        if (arguments.has("--adapt")) {
+    if (const auto& cover = request.cover) {
+        if (request.adapt) {
             Result<std::unique_ptr<Canvas>> opened = openPictureForReading(*cover);
             if (!opened) {
                 return opened.problem();
@@ -70,7 +71,7 @@ Result<OutputPicture> OutputPicture::open(const Arguments& arguments, Size size)
     if (!picture.toStandardOut_ && isPngPictureName(out)) {
         // Key-position mode draws every pixel a random character, or one of the message.
         const PngContent content =
-            arguments.has("--adapt") ? PngContent::Picture : PngContent::RandomCharacters;
+            request.adapt ? PngContent::Picture : PngContent::RandomCharacters;
         Result<std::unique_ptr<PngOutputCanvas>> png = PngOutputCanvas::create(
             std::move(*pending), size.width, size.height, picture.cover_.get(), content);
         if (!png) {
@@ -81,7 +82,7 @@ Result<OutputPicture> OutputPicture::open(const Arguments& arguments, Size size)
         picture.bitmap_ = BmpOutputCanvas::create(std::move(*pending), size.width, size.height,
                                                   picture.cover_.get());
     }
-    if (arguments.has("--verify")) {
+    if (request.verify) {
         picture.bitmap_ ? picture.bitmap_->keepRowDigests() : picture.png_->keepRowDigests();
     }
     return picture;
@@ -170,4 +171,4 @@ Status OutputPicture::copyToStream(std::ostream& stream) {
     return Done{};
 }
 
-} // namespace kvistra::cli
+} // namespace kvistra::jobs

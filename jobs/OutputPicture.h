@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Arguments.h"
-#include "CommandLine.h"
+#include "KeyChecks.h"
 #include "core/Canvas.h"
 #include "core/Result.h"
 #include "io/BmpOutputCanvas.h"
@@ -14,7 +13,19 @@
 #include <optional>
 #include <ostream>
 
-namespace kvistra::cli {
+namespace kvistra::jobs {
+
+// --out - writes standard output.
+inline constexpr const char* kStandardOut = "-";
+
+// The picture to write: its name, and what it is drawn over.
+struct PictureRequest {
+    std::string out; // kStandardOut for standard output
+    std::optional<std::string> cover;
+    Size size; // without a cover
+    bool adapt = false;
+    bool verify = false; // rows' digests kept for the read-back
+};
 
 // The canvas to draw on and how to save it. The picture is never held whole: its
 // rows go straight to the file as the encoder draws them, a bitmap or a PNG file
@@ -25,7 +36,7 @@ namespace kvistra::cli {
 // opened first, so that a name that cannot be written is refused before any work.
 class OutputPicture {
 public:
-    static Result<OutputPicture> open(const Arguments& arguments, Size size);
+    static Result<OutputPicture> open(const PictureRequest& request);
 
     Canvas& canvas();
 
@@ -54,4 +65,4 @@ private:
     std::string name_; // as given, "-" for standard output
 };
 
-} // namespace kvistra::cli
+} // namespace kvistra::jobs

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CommandLine.h"
 #include "core/Encoder.h"
 #include "core/Result.h"
 
 #include <string>
 
-namespace kvistra::cli {
+namespace kvistra::jobs {
+
+// A picture's measures, or the one to draw.
+struct Size {
+    int width;
+    int height;
+};
 
 // The key values as a key file or the options give them.
 struct KeyTexts {
@@ -26,4 +31,4 @@ Status checkKeyTexts(const KeyTexts& texts, Size size, bool withKeys, bool withR
 // from there would be the colour -1).
 Result<KeyPosition> keyInsidePicture(const KeyNumber& x, const KeyNumber& y, Size size);
 
-} // namespace kvistra::cli
+} // namespace kvistra::jobs

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace kvistra::cli {
+namespace kvistra::jobs {
 
 Status checkKeyTexts(const KeyTexts& texts, Size size, bool withKeys, bool withReadingLength) {
     const NumberLocale locale = NumberLocale::commandLine();
@@ -48,4 +48,4 @@ Result<KeyPosition> keyInsidePicture(const KeyNumber& x, const KeyNumber& y, Siz
     return KeyPosition{*x.value, *y.value};
 }
 
-} // namespace kvistra::cli
+} // namespace kvistra::jobs
