@@ -26,9 +26,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -229,6 +229,26 @@ void windowStall12MP(benchmark::State& state) {
     state.counters["longestStallMs"] = longest;
 }
 BENCHMARK(windowStall12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// "spara bild" of a generated 8000 x 8000 picture as PNG, to set beside
+// `kvistra-cli hide --size 8000x8000 --out x.png` (bench/cli-large.sh).
+void windowSave8000Png(benchmark::State& state) {
+    QTemporaryDir folder;
+    ShownWindow shown;
+    auto* canvas = shown.child<PictureBox>("Picture1");
+    canvas->setAutoSize(true);
+    canvas->setPicture(Image(8000, 8000));
+    shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
+    shown.child<QCheckBox>("Anpassa")->setChecked(false);
+    shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
+    shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    shown.click("Command4");
+    shown.files.answer = folder.filePath(QStringLiteral("bild.png")).toStdString();
+    for (auto _ : state) {
+        shown.click("SavePicture");
+    }
+}
+BENCHMARK(windowSave8000Png)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void engineGenerate(benchmark::State& state) {
     Image canvas(4000, 3000);

@@ -49,8 +49,8 @@ void PictureBox::setSurface(Image surface) {
 }
 
 PictureBox::Readable PictureBox::readable() const {
-    const bool larger = picture_ && (picture_->width() > image_->width() ||
-                                     picture_->height() > image_->height());
+    const bool larger =
+        picture_ && (picture_->width() > image_->width() || picture_->height() > image_->height());
     return {image_, larger ? picture_ : nullptr};
 }
 

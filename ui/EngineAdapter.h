@@ -73,8 +73,8 @@ private:
     std::vector<Message> said_;
     const EncodeRequest* encoding_ = nullptr; // while the encoder runs
     Generation generation_;                   // what it wrote, as it reports it
-    bool sealing_ = false;               // while it writes a sealed message
-    std::optional<Reading> reading_;     // what the decoder read, as it reports it
+    bool sealing_ = false;                    // while it writes a sealed message
+    std::optional<Reading> reading_;          // what the decoder read, as it reports it
     // From when the message is written or read: notices wait here for the window.
     std::vector<Message>* heldNotices_ = nullptr;
 };

@@ -13,8 +13,8 @@
 #include "PictureFileCommands.h"
 #include "RunInputs.h"
 #include "TextViewer.h"
-#include "WindowRunDisplay.h"
 #include "WindowJobs.h"
+#include "WindowRunDisplay.h"
 #include "ZoomWindow.h"
 #include "core/ColourSplit.h"
 #include "core/Decoder.h"
@@ -358,8 +358,8 @@ void MainWindow::onDecryptClicked() {
                   layers = controls_->canvas->readable()](JobProgress& job) -> JobEnd {
         // The whole picture when the canvas shows only part of it.
         std::optional<Image> whole;
-        const Image& picture = layers.under ? whole.emplace(PictureBox::whole(layers))
-                                            : *layers.surface;
+        const Image& picture =
+            layers.under ? whole.emplace(PictureBox::whole(layers)) : *layers.surface;
         auto read = std::make_shared<RunOutcome<Reading>>(
             EngineAdapter(job).decrypt(request, picture, sealing));
         return [this, read] {
@@ -400,8 +400,7 @@ void MainWindow::onGenerateClicked() {
     });
 }
 
-void MainWindow::showGeneration(Image surface, RunOutcome<Generation>& outcome,
-                                bool randomPixels) {
+void MainWindow::showGeneration(Image surface, RunOutcome<Generation>& outcome, bool randomPixels) {
     for (const Message& said : outcome.said) {
         showMessage(said);
     }

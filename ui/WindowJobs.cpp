@@ -118,7 +118,9 @@ void WindowJobs::launch(std::unique_ptr<JobBody> body) {
             end = nullptr;
         } catch (const std::bad_alloc&) {
             // The window's guard tells of memory running out, as for any command.
-            end = [] { throw std::bad_alloc(); };
+            end = [] {
+                throw std::bad_alloc();
+            };
         }
         QMetaObject::invokeMethod(
             this, [this, job, end = std::move(end)] { ended(job, end); }, Qt::QueuedConnection);

@@ -59,8 +59,8 @@ public:
     // `guard` runs a job's end as a command; `busy` disables the commands that
     // would collide with a job, and enables them again; `stopControl` ("Avbryt")
     // shows while a job runs, enabled while it can be stopped.
-    WindowJobs(RunDisplay& display, QWidget& stopControl,
-               std::function<void(const JobEnd&)> guard, std::function<void(bool)> busy);
+    WindowJobs(RunDisplay& display, QWidget& stopControl, std::function<void(const JobEnd&)> guard,
+               std::function<void(bool)> busy);
     ~WindowJobs() override;
     WindowJobs(const WindowJobs&) = delete;
     WindowJobs& operator=(const WindowJobs&) = delete;
