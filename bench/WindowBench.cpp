@@ -23,7 +23,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +81,30 @@ public:
 
 class NoFileName final : public FilePrompt {
 public:
-    std::string ask(FileDialogMode, const std::string&, const std::string&) override { return {}; }
+    std::string ask(FileDialogMode, const std::string&, const std::string&) override {
+        return answer;
+    }
+    std::string answer; // none: the dialog is cancelled
+};
+
+// The longest time the event loop went without running a 1 ms timer.
+class StallMeter final {
+public:
+    StallMeter() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start(1);
+        sinceTick_.start();
+    }
+    void tick() {
+        longestMs_ = std::max(longestMs_, sinceTick_.nsecsElapsed() / 1e6);
+        sinceTick_.restart();
+    }
+    double longestMs() const { return longestMs_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    double longestMs_ = 0;
 };
 
 // Counts the canvas's paint events, to show that a timed run did paint.
@@ -119,9 +145,15 @@ public:
         return found;
     }
 
-    // The click and the repaint it leaves behind, as the user waits for both.
+    // The click and the repaint it leaves behind, as the user waits for both; a job
+    // the click started ends first.
     void click(const char* name) {
         child<QPushButton>(name)->click();
+        settle();
+        const auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cancelJob"));
+        while (cancel && !cancel->isHidden()) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
         settle();
     }
 
@@ -164,6 +196,59 @@ void windowGenerate(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(counter.paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(windowGenerate)->Apply(sideBySide);
+
+// How long the window stops answering while a 12-megapixel picture is generated,
+// saved as PNG and decrypted: the longest gap between two ticks of a 1 ms timer.
+void windowStall12MP(benchmark::State& state) {
+    QTemporaryDir folder;
+    ShownWindow shown;
+    auto* canvas = shown.child<PictureBox>("Picture1");
+    canvas->setAutoSize(true);
+    canvas->setPicture(Image(4000, 3000));
+    shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
+    shown.child<QCheckBox>("Anpassa")->setChecked(false);
+    shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
+    shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    shown.child<QComboBox>("Stepping")->setEditText(QLatin1String(kShift));
+    shown.files.answer = folder.filePath(QStringLiteral("bild.png")).toStdString();
+    ShownWindow::settle();
+    double longest = 0;
+    auto* decrypted = shown.child<TextBox>("Text2");
+    for (auto _ : state) {
+        decrypted->setProgramText("");
+        const StallMeter meter;
+        for (const char* command : {"Command4", "SavePicture", "Command2"}) {
+            shown.click(command);
+        }
+        longest = std::max(longest, meter.longestMs());
+        // Saved and read back from the saved picture's own key values.
+        if (decrypted->programText() != kShortMessage) {
+            abortWith("the message did not come back; last box: " + shown.boxes.last);
+        }
+    }
+    state.counters["longestStallMs"] = longest;
+}
+BENCHMARK(windowStall12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// "spara bild" of a generated 8000 x 8000 picture as PNG, to set beside
+// `kvistra-cli hide --size 8000x8000 --out x.png` (bench/cli-large.sh).
+void windowSave8000Png(benchmark::State& state) {
+    QTemporaryDir folder;
+    ShownWindow shown;
+    auto* canvas = shown.child<PictureBox>("Picture1");
+    canvas->setAutoSize(true);
+    canvas->setPicture(Image(8000, 8000));
+    shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
+    shown.child<QCheckBox>("Anpassa")->setChecked(false);
+    shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
+    shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    shown.click("Command4");
+    shown.files.answer = folder.filePath(QStringLiteral("bild.png")).toStdString();
+    for (auto _ : state) {
+        shown.click("SavePicture");
+    }
+}
+BENCHMARK(windowSave8000Png)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void engineGenerate(benchmark::State& state) {
     Image canvas(4000, 3000);

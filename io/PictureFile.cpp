@@ -108,8 +108,8 @@ Result<Image> readOpenedPicture(OpenedPicture& opened, const std::string& path) 
     return loadOtherFormat(opened.other.get(), path);
 }
 
-Status writePng(PendingFile& pending, const Image& image) {
-    Result<PngWriter> writer = PngWriter::start(pending, image.width(), image.height());
+Status writePng(PendingFile& pending, const Image& image, PngContent content) {
+    Result<PngWriter> writer = PngWriter::start(pending, image.width(), image.height(), content);
     if (!writer) {
         return writer.problem();
     }
@@ -194,11 +194,11 @@ bool isPngPictureName(const std::string& path) {
     return lowerExtension(path) == "png";
 }
 
-Status writePicture(PendingFile& file, const Image& image) {
-    return isPngPictureName(file.path()) ? writePng(file, image) : writeBmp(file, image);
+Status writePicture(PendingFile& file, const Image& image, PngContent content) {
+    return isPngPictureName(file.path()) ? writePng(file, image, content) : writeBmp(file, image);
 }
 
-Status savePicture(const std::string& path, const Image& image) {
+Status savePicture(const std::string& path, const Image& image, PngContent content) {
     if (isLossyPictureName(path)) {
         return Message{MessageId::LossyPictureFormat, {path}};
     }
@@ -206,7 +206,7 @@ Status savePicture(const std::string& path, const Image& image) {
     if (!pending) {
         return pending.problem();
     }
-    if (Status written = writePicture(*pending, image); !written) {
+    if (Status written = writePicture(*pending, image, content); !written) {
         return written;
     }
     return pending->commit();

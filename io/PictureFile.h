@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PendingFile.h"
+#include "PngWriter.h"
 #include "core/Canvas.h"
 #include "core/Image.h"
 #include "core/Result.h"
@@ -27,12 +28,15 @@ Result<std::unique_ptr<Canvas>> openPictureForReading(const std::string& path);
 Result<std::pair<int, int>> pictureSize(const std::string& path);
 
 // PNG for names ending .png, a 24-bit bitmap for anything else; names of lossy
-// formats are refused with LossyPictureFormat. Written atomically.
-Status savePicture(const std::string& path, const Image& image);
+// formats are refused with LossyPictureFormat. Written atomically; a PNG file is
+// compressed as its content is worth.
+Status savePicture(const std::string& path, const Image& image,
+                   PngContent content = PngContent::Picture);
 
 // The picture as savePicture writes it, into a file not yet in place; the format
 // follows the file's name, which is not lossy.
-Status writePicture(PendingFile& file, const Image& image);
+Status writePicture(PendingFile& file, const Image& image,
+                    PngContent content = PngContent::Picture);
 
 // Whether savePicture writes PNG for this name (anything else not lossy is a bitmap).
 bool isPngPictureName(const std::string& path);

@@ -43,6 +43,38 @@ Image& PictureBox::surfaceToDrawOn() {
     return *image_;
 }
 
+void PictureBox::setSurface(Image surface) {
+    image_ = std::make_shared<Image>(std::move(surface));
+    update();
+}
+
+PictureBox::Readable PictureBox::readable() const {
+    const bool larger =
+        picture_ && (picture_->width() > image_->width() || picture_->height() > image_->height());
+    return {image_, larger ? picture_ : nullptr};
+}
+
+int PictureBox::readableWidth() const {
+    const Readable layers = readable();
+    return layers.under ? std::max(layers.under->width(), image_->width()) : image_->width();
+}
+
+int PictureBox::readableHeight() const {
+    const Readable layers = readable();
+    return layers.under ? std::max(layers.under->height(), image_->height()) : image_->height();
+}
+
+Image PictureBox::whole(const Readable& readable) {
+    if (!readable.under) {
+        return *readable.surface;
+    }
+    Image picture(std::max(readable.under->width(), readable.surface->width()),
+                  std::max(readable.under->height(), readable.surface->height()));
+    copyTopLeft(*readable.under, picture);
+    copyTopLeft(*readable.surface, picture);
+    return picture;
+}
+
 void PictureBox::fitToSurface() {
     setFixedSize(image_->width() + 2 * kFrameWidth, image_->height() + 2 * kFrameWidth);
     update();
@@ -58,7 +90,7 @@ void PictureBox::setPicture(Image picture) {
     } else {
         surfaceToDrawOn().fill(kWhite);
         copyTopLeft(picture, *image_);
-        picture_ = std::move(picture);
+        picture_ = std::make_shared<Image>(std::move(picture));
     }
     fitToSurface();
 }
@@ -81,7 +113,7 @@ void PictureBox::setAutoSize(bool on) {
     }
     // The picture fills the new size; what was drawn over it stays where it was. The
     // picture becomes the surface rather than being copied: a large one is held once.
-    Image surface = std::move(*picture_);
+    Image surface = picture_.use_count() == 1 ? std::move(*picture_) : *picture_;
     picture_.reset();
     copyTopLeft(*image_, surface);
     image_ = std::make_shared<Image>(std::move(surface));

@@ -30,6 +30,20 @@ public:
     Image& surfaceToDrawOn();
     // The surface as it is now, sharing its pixels until the next drawing.
     std::shared_ptr<const Image> snapshot() const { return image_; }
+    // A surface of the same size drawn elsewhere (a job's copy) takes this one's place.
+    void setSurface(Image surface);
+
+    // What the key values read: the surface, over the whole of an opened picture
+    // that it shows only part of.
+    struct Readable {
+        std::shared_ptr<const Image> surface;
+        std::shared_ptr<const Image> under; // none when the surface is all there is
+    };
+    Readable readable() const;
+    int readableWidth() const;
+    int readableHeight() const;
+    // The surface over the picture under it, as one picture.
+    static Image whole(const Readable& readable);
 
     // Placed at the top-left corner at its own size; cut off at the canvas's
     // edges unless the canvas follows the picture's size.
@@ -58,8 +72,8 @@ protected:
 private:
     void fitToSurface();
 
-    // The opened picture while the surface shows only part of it.
-    std::optional<Image> picture_;
+    // The opened picture while the surface shows only part of it; a job may read it.
+    std::shared_ptr<Image> picture_;
     std::optional<QSize> pictureSize_;
     std::shared_ptr<Image> image_;
     bool autoSize_ = false;

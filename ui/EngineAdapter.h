@@ -4,15 +4,13 @@
 #include "core/DecoderRun.h"
 #include "core/Encoder.h"
 #include "ui/Sealing.h"
+#include "ui/WindowJobs.h"
 
-#include <QElapsedTimer>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvistra {
-
-class MessageBoxes;
 
 // What a generation wrote: the window keeps the message and shows the key values.
 struct Generation {
@@ -33,39 +31,29 @@ struct Reading {
     bool clockStopped = false; // after the notices
 };
 
-// What the window shows of a run while it goes.
-class RunDisplay {
-public:
-    virtual ~RunDisplay() = default;
-    virtual void caption(StatusCaption caption) = 0;
-    virtual void progress(const Progress& progress) = 0;
-    // The canvas may have been drawn on: it is painted anew.
-    virtual void drawingChanged() = 0;
+// A run as the window shows it when it ends: the boxes of what the engine said
+// before it wrote or read, then what it made, when it made anything.
+template <class Made> struct RunOutcome {
+    std::vector<Message> said;
+    std::optional<Made> made;
 };
 
-// Runs the encoder and the decoder for the main window on the requests it is
-// given, shows what the run reports as it comes, and returns what a run made.
-// During a run the window is painted at each new stage and every few dozen
-// milliseconds in between; user input waits until the run ends.
+// Runs the encoder and the decoder for the main window on a worker thread: the
+// captions and progress go to the job's progress as they come, and what a box
+// would say waits in the outcome for the window. A stopped job unwinds at the
+// next progress report.
 class EngineAdapter final : private EncodeReport, private DecodeReport {
 public:
-    EngineAdapter(RunDisplay& display, MessageBoxes& messageBoxes);
+    explicit EngineAdapter(JobProgress& job);
 
-    // "Generera kryptobild" on `surface`, the message sealed with `sealing` when given:
-    // what was written, or nothing when a box said why not.
-    std::optional<Generation> generate(EncodeRequest request, Canvas& surface,
-                                       const std::optional<Sealing>& sealing);
-    // "Dekryptera" of `picture`, opening a sealed message with `sealing` when given:
-    // what was read, or nothing when a box said why nothing was.
-    std::optional<Reading> decrypt(const DecodeRunRequest& request, const Canvas& picture,
-                                   const std::optional<Sealing>& sealing);
-
-    bool running() const { return running_; }
+    // "Generera kryptobild" on `surface`, the message sealed with `sealing` when given.
+    RunOutcome<Generation> generate(EncodeRequest request, Canvas& surface,
+                                    const std::optional<Sealing>& sealing);
+    // "Dekryptera" of `picture`, opening a sealed message with `sealing` when given.
+    RunOutcome<Reading> decrypt(const DecodeRunRequest& request, const Canvas& picture,
+                                const std::optional<Sealing>& sealing);
 
 private:
-    class RunScope;
-    enum class PaintWhen { Now, Due };
-
     // Both runs.
     void caption(StatusCaption caption) override;
     void progress(const Progress& progress) override;
@@ -78,22 +66,17 @@ private:
     void decoded(const std::vector<std::string>& listLines, const std::string& text) override;
     void clockStopped() override;
 
-    void keepPainted(PaintWhen when);
-    std::optional<Reading> decryptSealed(const DecodeRunRequest& request, const Canvas& picture,
-                                         const Sealing& sealing);
-    std::optional<Reading> takeReading();
+    void decryptSealed(const DecodeRunRequest& request, const Canvas& picture,
+                       const Sealing& sealing);
 
-    RunDisplay& display_;
-    MessageBoxes& messageBoxes_;
+    JobProgress& job_;
+    std::vector<Message> said_;
     const EncodeRequest* encoding_ = nullptr; // while the encoder runs
-    std::optional<Generation> generation_;    // what it wrote, as it reports it
+    Generation generation_;                   // what it wrote, as it reports it
     bool sealing_ = false;                    // while it writes a sealed message
     std::optional<Reading> reading_;          // what the decoder read, as it reports it
     // From when the message is written or read: notices wait here for the window.
     std::vector<Message>* heldNotices_ = nullptr;
-
-    bool running_ = false;
-    QElapsedTimer sincePainted_;
 };
 
 } // namespace kvistra

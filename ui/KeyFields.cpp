@@ -92,10 +92,10 @@ void KeyFields::check(KeyField field) {
     std::optional<FieldRefusal> refusal;
     switch (field) {
     case KeyField::XKey:
-        refusal = checkKey(value, controls_.canvas->scaleWidth(), locale);
+        refusal = checkKey(value, controls_.canvas->readableWidth(), locale);
         break;
     case KeyField::YKey:
-        refusal = checkKey(value, controls_.canvas->scaleHeight(), locale);
+        refusal = checkKey(value, controls_.canvas->readableHeight(), locale);
         break;
     case KeyField::Shift:
         refusal = checkShift(value, locale);

@@ -56,8 +56,9 @@ Status KeyFileCommands::open(const std::string& name) {
     }
     // The key in the fields may be the only copy: a file with any line the fields
     // would refuse changes none of them, and one message names the file and the line.
-    if (Status usable = checkKeyFileLines(*lines, name, canvas_.scaleWidth(), canvas_.scaleHeight(),
-                                          userNumberLocale());
+    // The limits are the picture's that the key reads, not the part the canvas shows.
+    if (Status usable = checkKeyFileLines(*lines, name, canvas_.readableWidth(),
+                                          canvas_.readableHeight(), userNumberLocale());
         !usable) {
         return usable;
     }

@@ -13,6 +13,7 @@
 #include "PictureFileCommands.h"
 #include "RunInputs.h"
 #include "TextViewer.h"
+#include "WindowJobs.h"
 #include "WindowRunDisplay.h"
 #include "ZoomWindow.h"
 #include "core/ColourSplit.h"
@@ -28,6 +29,7 @@
 #include "toolkit/ListBox.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/PictureBox.h"
+#include "toolkit/ProgressBar.h"
 #include "toolkit/TextBox.h"
 #include "words/MessageCatalogue.h"
 #include "words/MessageRoom.h"
@@ -65,11 +67,14 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, FilePrompt& filePrompt, Syste
     , controls_(std::make_unique<MainWindowControls>(*this))
     , fields_(std::make_unique<KeyFields>(*controls_, messageBoxes))
     , display_(std::make_unique<WindowRunDisplay>(*this, *controls_, messageBoxes))
-    , engine_(std::make_unique<EngineAdapter>(*display_, messageBoxes))
+    , jobs_(std::make_unique<WindowJobs>(
+          *display_, *controls_->stopButton, [this](const JobEnd& end) { guarded(end); },
+          [this](bool busy) { setCommandsBusy(busy); }))
     , protection_(std::make_unique<PassphraseProtection>(
           *controls_->protectCheck, *controls_->protectionSign, passphrasePrompt, messageBoxes))
-    , pictures_(std::make_unique<PictureFileCommands>(*controls_->canvas, *fields_, work_,
-                                                      filePrompt, messageBoxes))
+    , pictures_(std::make_unique<PictureFileCommands>(
+          *controls_->canvas, *fields_, work_, filePrompt, messageBoxes, *jobs_,
+          [this](const Status& status) { done(status); }))
     , keys_(std::make_unique<KeyFileCommands>(*fields_, *controls_->canvas, *controls_->inputBox,
                                               work_, filePrompt)) {
     // The window links Qt's image readers anyway: no plugin to load for other formats.
@@ -85,7 +90,7 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, FilePrompt& filePrompt, Syste
     controls_->orderTabs();
     // A child of the window, which deletes it.
     new FileDrops(
-        *this, [this] { return engine_->running(); },
+        *this, [this] { return jobs_->running(); },
         [this](const std::vector<std::string>& names) { openDroppedFiles(names); });
     loadDefaults();
 }
@@ -148,12 +153,21 @@ void MainWindow::connectControls() {
             &QPushButton::click);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, c.savePictureButton,
             &QPushButton::click);
+    // "Avbryt" stops the job that runs; Esc does too.
+    connect(c.stopButton, &QPushButton::clicked, this, [this] { jobs_->stop(); });
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this,
+            [this] { jobs_->stop(); });
 }
 
 void MainWindow::createMenus() {
     const MainWindowMenus m(*menuBar());
+    // The menu bar is disabled while a job runs; its shortcuts wait too.
     const auto on = [this](QAction* item, void (MainWindow::*command)()) {
-        onCommand(item, &QAction::triggered, command);
+        onCommand(item, &QAction::triggered, [this, command] {
+            if (!jobs_->running()) {
+                (this->*command)();
+            }
+        });
     };
     on(m.newProject, &MainWindow::onClearAllClicked);
     on(m.insertTextFile, &MainWindow::onInsertTextFile);
@@ -202,10 +216,11 @@ void MainWindow::loadDefaults() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run holds the window's state; it ends within moments.
+    // A job is stopped, unless its file is going in place: then it ends first.
+    jobs_->stop();
+    jobs_->waitForEnd();
     bool mayClose = false;
-    guarded(
-        [this, &mayClose] { mayClose = !engine_->running() && (exiting_ || confirmLosingWork()); });
+    guarded([this, &mayClose] { mayClose = exiting_ || confirmLosingWork(); });
     if (!mayClose) {
         event->ignore();
         return;
@@ -219,15 +234,15 @@ void MainWindow::openDroppedFiles(const std::vector<std::string>& names) {
         showMessage({MessageId::NotARegularFile, {name}});
     }
     // The picture first: a key is checked against the canvas it will be read on.
-    // Each file is a command of its own.
+    // Each file is a command of its own, once the picture before it is open.
     for (const std::string& name : sorted.pictures) {
-        guarded([this, &name] { done(pictures_->openNamed(name)); });
+        jobs_->afterJob([this, name] { guarded([&] { done(pictures_->openNamed(name)); }); });
     }
     for (const std::string& name : sorted.keyFiles) {
-        guarded([this, &name] { done(keys_->openNamed(name)); });
+        jobs_->afterJob([this, name] { guarded([&] { done(keys_->openNamed(name)); }); });
     }
     for (const std::string& name : sorted.texts) {
-        guarded([this, &name] { done(keys_->insertNamedText(name)); });
+        jobs_->afterJob([this, name] { guarded([&] { done(keys_->insertNamedText(name)); }); });
     }
 }
 
@@ -243,6 +258,7 @@ bool MainWindow::confirmLosingWork() {
     // As "spara bild" and "Spara nyckelfil som..." would; a cancelled or failed save stays.
     if (work_.pictureUnsaved()) {
         done(pictures_->saveFromDialog());
+        jobs_->waitForEnd();
         if (work_.pictureUnsaved()) {
             return false;
         }
@@ -334,14 +350,27 @@ void MainWindow::onDecryptClicked() {
         showMessage(*refusal);
         return;
     }
-    const std::optional<RunInput<DecodeRunRequest>> input = decryptionInput(*fields_, *protection_);
+    std::optional<RunInput<DecodeRunRequest>> input = decryptionInput(*fields_, *protection_);
     if (!input) {
         return;
     }
-    if (const std::optional<Reading> read =
-            engine_->decrypt(input->request, controls_->canvas->image(), input->sealing)) {
-        display_->show(*read);
-    }
+    jobs_->start([this, request = std::move(input->request), sealing = std::move(input->sealing),
+                  layers = controls_->canvas->readable()](JobProgress& job) -> JobEnd {
+        // The whole picture when the canvas shows only part of it.
+        std::optional<Image> whole;
+        const Image& picture =
+            layers.under ? whole.emplace(PictureBox::whole(layers)) : *layers.surface;
+        auto read = std::make_shared<RunOutcome<Reading>>(
+            EngineAdapter(job).decrypt(request, picture, sealing));
+        return [this, read] {
+            for (const Message& said : read->said) {
+                showMessage(said);
+            }
+            if (read->made) {
+                display_->show(*read->made);
+            }
+        };
+    });
 }
 
 void MainWindow::onClearCanvasClicked() {
@@ -357,24 +386,59 @@ void MainWindow::onGenerateClicked() {
     if (!input) {
         return;
     }
-    std::optional<Generation> written = engine_->generate(
-        std::move(input->request), controls_->canvas->surfaceToDrawOn(), input->sealing);
-    if (!written) {
+    // Drawn on a copy: a stopped job leaves the canvas as it was.
+    jobs_->start([this, request = std::move(input->request), sealing = std::move(input->sealing),
+                  canvas = controls_->canvas->snapshot()](JobProgress& job) mutable -> JobEnd {
+        const bool randomPixels = !request.adapt;
+        auto surface = std::make_shared<Image>(*canvas);
+        canvas.reset();
+        auto written = std::make_shared<RunOutcome<Generation>>(
+            EngineAdapter(job).generate(std::move(request), *surface, sealing));
+        return [this, surface, written, randomPixels] {
+            showGeneration(std::move(*surface), *written, randomPixels);
+        };
+    });
+}
+
+void MainWindow::showGeneration(Image surface, RunOutcome<Generation>& outcome, bool randomPixels) {
+    for (const Message& said : outcome.said) {
+        showMessage(said);
+    }
+    if (!outcome.made) {
         return;
     }
-    fields_->set(KeyField::ReadingLength, std::to_string(written->readingLength));
-    if (written->key) {
-        fields_->set(KeyField::YKey, std::to_string(written->key->y));
-        fields_->set(KeyField::XKey, std::to_string(written->key->x));
+    Generation& written = *outcome.made;
+    controls_->canvas->setSurface(std::move(surface));
+    fields_->set(KeyField::ReadingLength, std::to_string(written.readingLength));
+    if (written.key) {
+        fields_->set(KeyField::YKey, std::to_string(written.key->y));
+        fields_->set(KeyField::XKey, std::to_string(written.key->x));
     }
-    if (written->shift) {
-        fields_->set(KeyField::Shift, std::to_string(*written->shift));
+    if (written.shift) {
+        fields_->set(KeyField::Shift, std::to_string(*written.shift));
     }
     // The canvas is no longer the picture an opened key file names.
     keys_->forgetOpenedKey();
-    work_.generated(std::move(written->message));
-    for (const Message& notice : written->notices) {
+    work_.generated(std::move(written.message), randomPixels);
+    for (const Message& notice : written.notices) {
         showMessage(notice);
+    }
+}
+
+void MainWindow::setCommandsBusy(bool busy) {
+    const MainWindowControls& c = *controls_;
+    if (busy) {
+        focusBeforeJob_ = focusWidget();
+    }
+    for (QWidget* command : std::initializer_list<QWidget*>{
+             c.inputBox, c.shiftBox, c.xKeyBox, c.yKeyBox, c.generateButton, c.decryptButton,
+             c.protectCheck, c.openPictureButton, c.savePictureButton, c.readingLengthBox,
+             c.clearCanvasButton, c.clearAllButton, c.adaptCheck}) {
+        command->setEnabled(!busy);
+    }
+    menuBar()->setEnabled(!busy);
+    if (!busy && focusBeforeJob_) {
+        focusBeforeJob_->setFocus();
     }
 }
 
@@ -386,6 +450,10 @@ void MainWindow::onShowViewerClicked() {
 }
 
 void MainWindow::onCanvasDoubleClicked() {
+    // A job's picture is the canvas's as it was: its size waits until the job ends.
+    if (jobs_->running()) {
+        return;
+    }
     // The canvas takes the picture's size: a copy of it is made.
     controls_->canvas->setAutoSize(true);
     if (!zoom_) {
@@ -416,7 +484,7 @@ void MainWindow::openStartFiles(const std::string& picture, const std::string& k
     // The picture first: a key is checked against the canvas it will be read on.
     guarded([&] { done(pictures_->openNamed(picture)); });
     if (!keyFile.empty()) {
-        guarded([&] { done(keys_->openNamed(keyFile)); });
+        jobs_->afterJob([this, keyFile] { guarded([&] { done(keys_->openNamed(keyFile)); }); });
     }
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Image.h"
 #include "core/Message.h"
 #include "core/Result.h"
 #include "toolkit/FileDialog.h"
 #include "toolkit/SystemServices.h"
+#include "ui/EngineAdapter.h"
 #include "ui/WorkInHand.h"
 
 #include <QMainWindow>
@@ -17,7 +19,6 @@
 namespace kvistra {
 
 class AboutDialog;
-class EngineAdapter;
 class KeyFields;
 class KeyFileCommands;
 class MainWindowControls;
@@ -26,6 +27,7 @@ class PassphrasePrompt;
 class PassphraseProtection;
 class PictureFileCommands;
 class TextViewer;
+class WindowJobs;
 class WindowRunDisplay;
 class ZoomWindow;
 
@@ -81,6 +83,10 @@ private:
     // The message, the key fields, the canvas or the mode changed.
     void onRoomChanged();
     void onReadingPlaceChanged();
+    // The canvas, key values and boxes of a generation that ended.
+    void showGeneration(Image surface, RunOutcome<Generation>& outcome, bool randomPixels);
+    // While a job runs, the commands that would collide with it are disabled.
+    void setCommandsBusy(bool busy);
 
     void connectControls();
     void createMenus();
@@ -104,7 +110,9 @@ private:
     std::unique_ptr<MainWindowControls> controls_;
     std::unique_ptr<KeyFields> fields_;
     std::unique_ptr<WindowRunDisplay> display_;
-    std::unique_ptr<EngineAdapter> engine_;
+    std::unique_ptr<WindowJobs> jobs_;
+    // Where the keyboard focus was when a job began, to go back to when it ends.
+    QPointer<QWidget> focusBeforeJob_;
     std::unique_ptr<PassphraseProtection> protection_;
     std::unique_ptr<PictureFileCommands> pictures_;
     std::unique_ptr<KeyFileCommands> keys_;

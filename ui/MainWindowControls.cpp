@@ -206,6 +206,11 @@ void MainWindowControls::create(QWidget& window) {
     progressBar = new ProgressBar;
     progressBar->setObjectName(QStringLiteral("Bar"));
     progressBar->setToolTip(QStringLiteral("Visar fortskridningsprocess."));
+    stopButton = new QPushButton(QStringLiteral("Avbryt"));
+    stopButton->setObjectName(QStringLiteral("cancelJob"));
+    stopButton->setAccessibleName(QStringLiteral("Avbryt"));
+    stopButton->setToolTip(QStringLiteral("Avbryter arbetet som pågår (Esc)."));
+    stopButton->hide();
     // `Text3`: the characters under the mouse pointer, not decoded.
     directDataBox = textBox("Text3",
                             "Här visas odekrypterade data (direktdata) när musmarkören förs över "
@@ -288,7 +293,10 @@ void MainWindowControls::layOut() {
     right->addWidget(line(QFrame::HLine));
     right->addWidget(adaptCheck);
     right->addWidget(line(QFrame::HLine));
-    right->addWidget(progressBar);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(progressBar, 1);
+    progress->addWidget(stopButton);
+    right->addLayout(progress);
     right->addWidget(line(QFrame::HLine));
     right->addLayout(labelled(directDataLabel, directDataBox), 1);
 

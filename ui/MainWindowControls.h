@@ -61,6 +61,8 @@ public:
     QCheckBox* protectCheck = nullptr;
     QLabel* protectionSign = nullptr;
     ProgressBar* progressBar = nullptr;
+    // Beside the progress bar while a job runs: "Avbryt" stops it (Esc too).
+    QPushButton* stopButton = nullptr;
     TextBox* directDataBox = nullptr;
     QLabel* directDataLabel = nullptr;
     QTimer* clock = nullptr;

@@ -3,28 +3,67 @@
 
 #include "KeyFields.h"
 #include "MemoryGuard.h"
+#include "WindowJobs.h"
 #include "WorkInHand.h"
 #include "core/Decoder.h"
 #include "core/MessageBoxStyle.h"
 #include "io/PictureFile.h"
+#include "io/PngWriter.h"
 #include "io/SavedPictureCheck.h"
 #include "toolkit/MessageBoxes.h"
 #include "toolkit/PictureBox.h"
-#include "toolkit/WhileRepainting.h"
 #include "words/MessageCatalogue.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace kvistra {
 
+namespace {
+
+// Written under a temporary name, put in place unless the job was stopped first,
+// then read back. Runs on the worker.
+Status writeAndCheck(const std::string& name, const Image& image,
+                     const std::optional<ExpectedMessage>& expected, PngContent content,
+                     JobProgress& job) {
+    if (isLossyPictureName(name)) {
+        return Message{MessageId::LossyPictureFormat, {name}};
+    }
+    job.progress({0.0f, 2.0f, 0.0f});
+    Result<PendingFile> pending = PendingFile::create(name);
+    if (!pending) {
+        return pending.problem();
+    }
+    if (Status written = writePicture(*pending, image, content); !written) {
+        return written;
+    }
+    // The last moment to stop: stopped, the temporary file goes and the old one stays.
+    job.pastStopping();
+    if (Status committed = pending->commit(); !committed) {
+        return committed;
+    }
+    job.progress({0.0f, 2.0f, 1.0f});
+    // The file is in place now: whatever goes wrong from here says so.
+    Status readable =
+        unlessMemoryRunsOut([&] { return checkSavedPicture(name, image, expected); },
+                            Message{MessageId::SavedPictureUnreadable, {name}, ENOMEM});
+    job.progress({0.0f, 2.0f, 2.0f});
+    return readable;
+}
+
+} // namespace
+
 PictureFileCommands::PictureFileCommands(PictureBox& canvas, const KeyFields& fields,
                                          WorkInHand& work, FilePrompt& prompt,
-                                         MessageBoxes& messageBoxes)
+                                         MessageBoxes& messageBoxes, WindowJobs& jobs,
+                                         Report report)
     : canvas_(canvas)
     , fields_(fields)
     , work_(work)
     , messageBoxes_(messageBoxes)
+    , jobs_(jobs)
+    , report_(std::move(report))
     , dialog_(prompt, "bmp") {}
 
 Result<std::string> PictureFileCommands::choose(FileDialogMode mode) {
@@ -46,13 +85,20 @@ Status PictureFileCommands::openNamed(const std::string& name) {
 }
 
 Status PictureFileCommands::open(const std::string& name) {
-    Result<Image> picture = whileRepainting([&name] { return loadPicture(name); });
-    if (!picture) {
-        return picture.problem();
-    }
-    canvas_.setPicture(std::move(*picture));
-    opened_ = name;
-    work_.pictureOpened();
+    jobs_.start([this, name](JobProgress& job) -> JobEnd {
+        job.progress({0.0f, 1.0f, 0.0f});
+        auto picture = std::make_shared<Result<Image>>(loadPicture(name));
+        job.progress({0.0f, 1.0f, 1.0f});
+        return [this, name, picture] {
+            if (!*picture) {
+                report_(picture->problem());
+                return;
+            }
+            canvas_.setPicture(std::move(**picture));
+            opened_ = name;
+            work_.pictureOpened();
+        };
+    });
     return Done{};
 }
 
@@ -65,7 +111,6 @@ Status PictureFileCommands::saveFromDialog() {
 }
 
 Status PictureFileCommands::save(const std::string& name) {
-    const Image& image = canvas_.image();
     // A generated picture must also give its message back with the fields' key values.
     std::optional<ExpectedMessage> expected;
     if (const std::optional<std::string>& message = work_.generatedMessage()) {
@@ -74,17 +119,22 @@ Status PictureFileCommands::save(const std::string& name) {
             {reading.readingLength.value.value_or(0), reading.yKey, reading.xKey, reading.shift},
             *message};
     }
-    if (Status saved = savePicture(name, image); !saved) {
-        return saved;
-    }
-    // The file is in place now: whatever goes wrong from here says so.
-    Status readable =
-        unlessMemoryRunsOut([&] { return checkSavedPicture(name, image, expected); },
-                            Message{MessageId::SavedPictureUnreadable, {name}, ENOMEM});
-    if (readable) {
-        work_.pictureSaved();
-    }
-    return readable;
+    // Random pixels hardly compress: they are stored as they are, as the command
+    // line stores them.
+    const PngContent content =
+        work_.randomPixels() ? PngContent::RandomCharacters : PngContent::Picture;
+    jobs_.start([this, name, image = canvas_.snapshot(), expected = std::move(expected),
+                 content](JobProgress& job) -> JobEnd {
+        const Status saved = writeAndCheck(name, *image, expected, content, job);
+        return [this, saved] {
+            if (saved) {
+                work_.pictureSaved();
+            } else {
+                report_(saved);
+            }
+        };
+    });
+    return Done{};
 }
 
 bool PictureFileCommands::confirmSavingPart(const std::string& name) {

@@ -4,6 +4,7 @@
 #include "core/Result.h"
 #include "toolkit/FileDialog.h"
 
+#include <functional>
 #include <string>
 
 namespace kvistra {
@@ -11,22 +12,27 @@ namespace kvistra {
 class KeyFields;
 class MessageBoxes;
 class PictureBox;
+class WindowJobs;
 class WorkInHand;
 
-// "öppna bild" and "spara bild": the canvas from and to picture files. A failure
-// comes back for the window to show.
+// "öppna bild" and "spara bild": the canvas from and to picture files. The file
+// is read or written as a job of the window's; a failure found before the job
+// comes back at once, one found by the job goes to `report` when it ends.
 class PictureFileCommands {
 public:
+    using Report = std::function<void(const Status&)>;
+
     PictureFileCommands(PictureBox& canvas, const KeyFields& fields, WorkInHand& work,
-                        FilePrompt& prompt, MessageBoxes& messageBoxes);
+                        FilePrompt& prompt, MessageBoxes& messageBoxes, WindowJobs& jobs,
+                        Report report);
 
     // NoFileName when the dialog is cancelled.
     Status openFromDialog();
     // A file named outside the dialog, dropped or given at start: the dialog goes on
     // from its name.
     Status openNamed(const std::string& name);
-    // Saved when the work says so afterwards: NoFileName when the dialog is cancelled;
-    // the user may still decline to save part of a picture.
+    // Saved when the work says so once the job ends: NoFileName when the dialog is
+    // cancelled; the user may still decline to save part of a picture.
     Status saveFromDialog();
 
     // The file the canvas's picture was last opened from; empty when none was.
@@ -45,6 +51,8 @@ private:
     const KeyFields& fields_;
     WorkInHand& work_;
     MessageBoxes& messageBoxes_;
+    WindowJobs& jobs_;
+    Report report_;
     FileDialog dialog_;
     std::string opened_;
 };

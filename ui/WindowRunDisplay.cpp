@@ -28,8 +28,14 @@ void WindowRunDisplay::progress(const Progress& progress) {
     controls_.progressBar->setProgress(progress);
 }
 
-void WindowRunDisplay::drawingChanged() {
-    controls_.canvas->update();
+void WindowRunDisplay::keep() {
+    keptCaption_ = window_.windowTitle();
+    keptProgress_ = controls_.progressBar->progress();
+}
+
+void WindowRunDisplay::putBack() {
+    window_.setWindowTitle(keptCaption_);
+    controls_.progressBar->setProgress(keptProgress_);
 }
 
 void WindowRunDisplay::show(const Reading& reading) {

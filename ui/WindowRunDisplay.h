@@ -2,6 +2,9 @@
 #pragma once
 
 #include "ui/EngineAdapter.h"
+#include "ui/WindowJobs.h"
+
+#include <QString>
 
 class QWidget;
 
@@ -19,7 +22,8 @@ public:
 
     void caption(StatusCaption caption) override;
     void progress(const Progress& progress) override;
-    void drawingChanged() override;
+    void keep() override;
+    void putBack() override;
 
     // Earlier output replaced by what was read, then the decoder's notices.
     void show(const Reading& reading);
@@ -28,6 +32,9 @@ private:
     QWidget& window_;
     const MainWindowControls& controls_;
     MessageBoxes& messageBoxes_;
+    // What a stopped job puts back.
+    QString keptCaption_;
+    Progress keptProgress_;
 };
 
 } // namespace kvistra

@@ -13,8 +13,9 @@ void WorkInHand::pictureOpened() {
     pictureGone();
 }
 
-void WorkInHand::generated(std::string message) {
+void WorkInHand::generated(std::string message, bool randomPixels) {
     generatedMessage_ = std::move(message);
+    randomPixels_ = randomPixels_ || randomPixels;
     readable_ = true;
     pictureUnsaved_ = true;
     keyUnsaved_ = true;
@@ -26,6 +27,7 @@ void WorkInHand::pictureGone() {
     keyUnsaved_ = keyUnsaved_ && !pictureUnsaved_;
     generatedMessage_.reset();
     pictureUnsaved_ = false;
+    randomPixels_ = false;
 }
 
 WorkInHand::Answer WorkInHand::ask(MessageBoxes& boxes) const {

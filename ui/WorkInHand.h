@@ -17,8 +17,9 @@ public:
     // A picture was opened, or a key file: there is something to read from now on.
     void pictureOpened();
     void keyOpened() { readable_ = true; }
-    // The canvas holds a newly generated picture of `message` (Windows-1252).
-    void generated(std::string message);
+    // The canvas holds a newly generated picture of `message` (Windows-1252); in the
+    // key-position mode every pixel of it was drawn at random.
+    void generated(std::string message, bool randomPixels);
     void pictureSaved() { pictureUnsaved_ = false; }
     void keySaved() { keyUnsaved_ = false; }
     // The canvas was cleared.
@@ -29,6 +30,9 @@ public:
     bool readable() const { return readable_; }
     bool pictureUnsaved() const { return pictureUnsaved_; }
     bool keyUnsaved() const { return keyUnsaved_; }
+    // The canvas is random pixels, or nearly (a message adapted over them): not
+    // worth compressing.
+    bool randomPixels() const { return randomPixels_; }
     // The message the canvas was generated with, while it shows that picture.
     const std::optional<std::string>& generatedMessage() const { return generatedMessage_; }
 
@@ -40,6 +44,7 @@ private:
     bool readable_ = false;
     bool pictureUnsaved_ = false;
     bool keyUnsaved_ = false;
+    bool randomPixels_ = false;
 };
 
 } // namespace kvistra

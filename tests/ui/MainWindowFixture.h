@@ -5,6 +5,7 @@
 #include "ScriptedToolkit.h"
 #include "ui/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -41,6 +42,16 @@ protected:
         return found;
     }
     QString path(const char* name) const { return dir_->filePath(QLatin1String(name)); }
+    // The job a command started has ended and shown what it made ("Avbryt" hides).
+    void finishJobs() const {
+        const auto* stop = childOf<QWidget>(window_.get(), "cancelJob");
+        QTRY_VERIFY_WITH_TIMEOUT(stop->isHidden(), 60000);
+    }
+    // A command's button clicked, and the job it started ended.
+    void clickAndFinish(const char* name) const {
+        childOf<QAbstractButton>(window_.get(), name)->click();
+        finishJobs();
+    }
 
     ScriptedMessageBoxes boxes_;
     ScriptedFilePrompt prompt_;

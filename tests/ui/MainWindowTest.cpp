@@ -157,7 +157,7 @@ private:
     QLineEdit* lineEditOf(const QString& name) const;
     // One edit by the user that replaces the whole text, as a paste would.
     void type(QLineEdit* field, const QString& text);
-    void click(const char* name) { control<QPushButton>(name)->click(); }
+    void click(const char* name) { clickAndFinish(name); }
     // "Generera kryptobild", and the captions it showed in order.
     QStringList generateCollectingCaptions();
     void trigger(const char* name) { control<QAction>(name)->trigger(); }
@@ -253,6 +253,7 @@ bool MainWindowTest::drop(QWidget* target, const QStringList& names) {
     }
     ProposedAsMove<QDropEvent> dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
+    finishJobs();
     return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
 }
 
@@ -944,26 +945,27 @@ void MainWindowTest::textBoxesUseCrLf() {
 void MainWindowTest::windowStaysPaintedDuringLongRun() {
     auto* canvas = control<PictureBox>("Picture1");
     canvas->setAutoSize(true);
-    canvas->setPicture(Image(1000, 1000));
+    canvas->setPicture(Image(4000, 3000));
     control<QCheckBox>("Anpassa")->setChecked(false);
     control<TextBox>("Text1")->setProgramText("Hej");
 
-    // Counts paints of the canvas while a run is under way.
+    // Counts paints while a run is under way.
     struct PaintCounter : QObject {
-        const QWidget* window = nullptr;
+        const QWidget* stop = nullptr;
         int paintsDuringRun = 0;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint &&
-                window->windowTitle() != QStringLiteral("Status: Väntar")) {
+            if (event->type() == QEvent::Paint && !stop->isHidden()) {
                 ++paintsDuringRun;
             }
             return false;
         }
     } counter;
-    counter.window = window_.get();
-    canvas->installEventFilter(&counter);
+    counter.stop = control<QWidget>("cancelJob");
+    // The canvas shows the picture once it is made: the progress bar paints meanwhile.
+    auto* bar = control<QWidget>("Bar");
+    bar->installEventFilter(&counter);
     click("Command4");
-    canvas->removeEventFilter(&counter);
+    bar->removeEventFilter(&counter);
 
     QCOMPARE(window_->windowTitle(), QStringLiteral("Status: Väntar"));
     QVERIFY(counter.paintsDuringRun > 0);
@@ -1524,6 +1526,8 @@ void MainWindowTest::startFilesOpenAsTheMenusOpenThem() {
 
     window_->openStartFiles(path("given.bmp").toStdString(), path("given.txt").toStdString());
 
+    finishJobs();
+
     QVERIFY(boxes_.shown.empty());
     QCOMPARE(control<PictureBox>("Picture1")->image().pixel(7, 3), colourOf(1, 72, 3));
     QCOMPARE(fieldText("Combo1"), QStringLiteral("3"));
@@ -1546,6 +1550,7 @@ void MainWindowTest::startFilesOpenAsTheMenusOpenThem() {
     type(lineEditOf("Combo1"), QStringLiteral("9"));
     boxes_.shown.clear();
     window_->openStartFiles(path("given.bmp").toStdString(), "");
+    finishJobs();
     QVERIFY(boxes_.shown.empty());
     QCOMPARE(fieldText("Combo1"), QStringLiteral("9"));
 }
@@ -1583,6 +1588,8 @@ void MainWindowTest::startFileFailuresGiveTheMenusMessages() {
     boxes_.shown.clear();
 
     window_->openStartFiles(picture, keyFile);
+
+    finishJobs();
     QCOMPARE(boxes_.shown.size(), fromMenus.size());
     for (std::size_t i = 0; i < fromMenus.size(); ++i) {
         QCOMPARE(boxes_.shown[i].text, fromMenus[i].text);

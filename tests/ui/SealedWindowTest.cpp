@@ -75,7 +75,7 @@ private:
     template <class T> T* control(const char* name) const {
         return childOf<T>(window_.get(), name);
     }
-    void click(const char* name) { control<QPushButton>(name)->click(); }
+    void click(const char* name) { clickAndFinish(name); }
     QString fieldText(const char* name) const {
         if (auto* combo = window_->findChild<QComboBox*>(QLatin1String(name))) {
             return combo->currentText();
