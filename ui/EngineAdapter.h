@@ -66,15 +66,12 @@ private:
     void decoded(const std::vector<std::string>& listLines, const std::string& text) override;
     void clockStopped() override;
 
-    void decryptSealed(const DecodeRunRequest& request, const Canvas& picture,
-                       const Sealing& sealing);
-
     JobProgress& job_;
     std::vector<Message> said_;
-    const EncodeRequest* encoding_ = nullptr; // while the encoder runs
-    Generation generation_;                   // what it wrote, as it reports it
-    bool sealing_ = false;                    // while it writes a sealed message
-    std::optional<Reading> reading_;          // what the decoder read, as it reports it
+    bool adapting_ = false;          // the run writes from the top-left pixel
+    Generation generation_;          // what it wrote, as it reports it
+    bool sealing_ = false;           // while it writes a sealed message
+    std::optional<Reading> reading_; // what the decoder read, as it reports it
     // From when the message is written or read: notices wait here for the window.
     std::vector<Message>* heldNotices_ = nullptr;
 };
