@@ -6,14 +6,18 @@ kvistra_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # The packages a relation field names (Build-Depends of debian/control, Depends of
 # debian/tests/control), without versions, architectures, build profiles or
-# alternatives after the first; debhelper for debhelper-compat, nothing for "@".
+# alternatives after the first; debhelper for debhelper-compat, nothing for "@" or
+# for the packages debian/control builds.
 kvistra_field_packages() { # file, field
+    local own
+    own=$(sed -n 's/^Package: *//p' "$kvistra_root/debian/control" | tr '\n' ' ')
     awk -v field="$2" '
         tolower($0) ~ "^" tolower(field) ":" { inside = 1; sub(/^[^:]*:/, ""); print; next }
         inside && /^[ \t]/ { print; next }
         { inside = 0 }' "$1" |
         tr ',' '\n' | sed -E 's/\|.*//; s/\([^)]*\)//g; s/\[[^]]*\]//g; s/<[^>]*>//g' |
-        awk '$1 != "" && $1 != "@" && $1 !~ /^#/ { print ($1 == "debhelper-compat" ? "debhelper" : $1) }'
+        awk -v own=" $own" '$1 != "" && $1 != "@" && $1 !~ /^#/ && index(own, " " $1 " ") == 0 {
+            print ($1 == "debhelper-compat" ? "debhelper" : $1) }'
 }
 
 # What the build needs, from the source package; what the package's own test
