@@ -166,15 +166,22 @@ public:
     MainWindow window{boxes, files, system.services(), passphrases};
 };
 
-void windowGenerate(benchmark::State& state) {
-    ShownWindow shown;
+// A window with a blank picture of `width` x `height` on its canvas and the short
+// message and key values in its fields, ready for "Generera kryptobild": its canvas.
+PictureBox* readyToGenerate(ShownWindow& shown, int width, int height) {
     auto* canvas = shown.child<PictureBox>("Picture1");
     canvas->setAutoSize(true);
-    canvas->setPicture(Image(4000, 3000));
+    canvas->setPicture(Image(width, height));
     shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
     shown.child<QCheckBox>("Anpassa")->setChecked(false);
     shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
     shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    return canvas;
+}
+
+void windowGenerate(benchmark::State& state) {
+    ShownWindow shown;
+    PictureBox* const canvas = readyToGenerate(shown, 4000, 3000);
     shown.child<QComboBox>("Stepping")->setEditText(QLatin1String(kShift));
     ShownWindow::settle();
 
@@ -202,13 +209,7 @@ BENCHMARK(windowGenerate)->Apply(sideBySide);
 void windowStall12MP(benchmark::State& state) {
     QTemporaryDir folder;
     ShownWindow shown;
-    auto* canvas = shown.child<PictureBox>("Picture1");
-    canvas->setAutoSize(true);
-    canvas->setPicture(Image(4000, 3000));
-    shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
-    shown.child<QCheckBox>("Anpassa")->setChecked(false);
-    shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
-    shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    readyToGenerate(shown, 4000, 3000);
     shown.child<QComboBox>("Stepping")->setEditText(QLatin1String(kShift));
     shown.files.answer = folder.filePath(QStringLiteral("bild.png")).toStdString();
     ShownWindow::settle();
@@ -235,13 +236,7 @@ BENCHMARK(windowStall12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void windowSave8000Png(benchmark::State& state) {
     QTemporaryDir folder;
     ShownWindow shown;
-    auto* canvas = shown.child<PictureBox>("Picture1");
-    canvas->setAutoSize(true);
-    canvas->setPicture(Image(8000, 8000));
-    shown.child<TextBox>("Text1")->setProgramText(kShortMessage);
-    shown.child<QCheckBox>("Anpassa")->setChecked(false);
-    shown.child<QComboBox>("Combo1")->setEditText(QLatin1String(kYKey));
-    shown.child<QComboBox>("Combo2")->setEditText(QLatin1String(kXKey));
+    readyToGenerate(shown, 8000, 8000);
     shown.click("Command4");
     shown.files.answer = folder.filePath(QStringLiteral("bild.png")).toStdString();
     for (auto _ : state) {

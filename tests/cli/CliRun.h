@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kvistra::test {
@@ -57,19 +58,25 @@ inline ChildRun runProgram(const std::string& setup, const std::vector<std::stri
             readBytes(dir / "child.out"), readBytes(dir / "child.err")};
 }
 
-// The program itself started with `args` (after its name), not waited for: its
+// `words` started as a command, the first found on the PATH, not waited for: its
 // process id, or -1.
-inline pid_t startProgram(const std::vector<std::string>& args) {
-    std::vector<std::string> words = {KVISTRA_CLI};
-    words.insert(words.end(), args.begin(), args.end());
+inline pid_t startWords(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
     pid_t child = -1;
-    return ::posix_spawn(&child, KVISTRA_CLI, nullptr, nullptr, argv.data(), environ) == 0 ? child
-                                                                                           : -1;
+    return ::posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) == 0 ? child
+                                                                                             : -1;
+}
+
+// The program itself started with `args` (after its name), not waited for: its
+// process id, or -1.
+inline pid_t startProgram(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {KVISTRA_CLI};
+    words.insert(words.end(), args.begin(), args.end());
+    return startWords(std::move(words));
 }
 
 } // namespace kvistra::test

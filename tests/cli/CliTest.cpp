@@ -770,14 +770,7 @@ pid_t startUnderStrace(std::vector<std::string> words, const std::string& pidFil
     words.insert(words.begin(), {"strace", "-o", "/dev/null"});
     words.insert(words.end(), {"sh", "-c", "echo $$ >\"$0\"; exec \"$@\"", pidFile, KVISTRA_CLI});
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    return ::posix_spawnp(&child, "strace", nullptr, nullptr, argv.data(), environ) == 0 ? child
-                                                                                         : -1;
+    return startWords(std::move(words));
 }
 
 // A TERM that comes between the exchange of the key and that of a PNG picture
