@@ -245,6 +245,28 @@ void windowSave8000Png(benchmark::State& state) {
 }
 BENCHMARK(windowSave8000Png)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// How long the window stops answering while a double click on a 12-megapixel
+// picture opens "Granskning" at 100 %: the longest gap between two ticks of a
+// 1 ms timer while the event loop runs for a while after the click.
+void windowZoomStall12MP(benchmark::State& state) {
+    ShownWindow shown;
+    PictureBox* const canvas = readyToGenerate(shown, 4000, 3000);
+    ShownWindow::settle();
+    double longest = 0;
+    for (auto _ : state) {
+        const StallMeter meter;
+        QTimer::singleShot(0, canvas, [canvas] { emit canvas->doubleClicked(); });
+        QElapsedTimer running;
+        running.start();
+        while (running.elapsed() < 500) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
+        longest = std::max(longest, meter.longestMs());
+    }
+    state.counters["longestStallMs"] = longest;
+}
+BENCHMARK(windowZoomStall12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void engineGenerate(benchmark::State& state) {
     Image canvas(4000, 3000);
     const EncodeRequest request =
