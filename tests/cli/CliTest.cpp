@@ -770,7 +770,7 @@ pid_t startUnderStrace(std::vector<std::string> words, const std::string& pidFil
     words.insert(words.begin(), {"strace", "-o", "/dev/null"});
     words.insert(words.end(), {"sh", "-c", "echo $$ >\"$0\"; exec \"$@\"", pidFile, KVISTRA_CLI});
     words.insert(words.end(), args.begin(), args.end());
-    return startWords(std::move(words));
+    return test::startWords(std::move(words));
 }
 
 // A TERM that comes between the exchange of the key and that of a PNG picture
@@ -861,8 +861,10 @@ TEST(Cli, SavedFilesAreSyncedBeforeTheirNamesAndTheirFoldersAfter) {
     const std::string folder = fs::weakly_canonical(dir / ".");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string command = "strace -f -y -o '" + (dir / "log") +
-                              "' -e trace=fsync,fdatasync,rename,renameat2 '" KVISTRA_CLI "'";
+        // A leak check cannot stop the threads of a program under strace: off there.
+        std::string command =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -y -o '" + (dir / "log") +
+            "' -e trace=fsync,fdatasync,rename,renameat2 '" KVISTRA_CLI "'";
         for (const std::string& arg : c.args) {
             command += " '" + arg + "'";
         }
