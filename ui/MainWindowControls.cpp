@@ -108,6 +108,13 @@ MainWindowControls::MainWindowControls(QWidget& window) {
 }
 
 void MainWindowControls::create(QWidget& window) {
+    createInputAndKeys();
+    createCommands();
+    createReadingSide();
+    createCanvasSide(window);
+}
+
+void MainWindowControls::createInputAndKeys() {
     // `Text1`: the message to hide.
     inputBox = textBox("Text1", "Mata in det du vill kryptera här.", true);
     // `Label7`
@@ -124,10 +131,6 @@ void MainWindowControls::create(QWidget& window) {
     clockLabel->setObjectName(QStringLiteral("Tid"));
     clockLabel->setAlignment(Qt::AlignCenter);
 
-    // `Command2`: reads the message back.
-    decryptButton = button("Command2", "&Dekryptera");
-    decryptButton->setToolTip(QStringLiteral("Klicka för att dekryptera"));
-
     // `Stepping`: the shift.
     shiftBox = keyCombo("Stepping", "Välj förskjutning (caesarprincipen).");
     // `Label4`
@@ -140,7 +143,12 @@ void MainWindowControls::create(QWidget& window) {
     yKeyBox = keyCombo("Combo1", "Ange en y-nyckel för position i y-led.");
     // `Label2`
     yKeyLabel = label("Label2", keyFieldCaption(KeyField::YKey), yKeyBox);
+}
 
+void MainWindowControls::createCommands() {
+    // `Command2`: reads the message back.
+    decryptButton = button("Command2", "&Dekryptera");
+    decryptButton->setToolTip(QStringLiteral("Klicka för att dekryptera"));
     // `Command4`: writes the cipher picture.
     generateButton = button("Command4", "&Generera kryptobild");
     // `Command5`: shows the decrypted text in its own window.
@@ -149,7 +157,9 @@ void MainWindowControls::create(QWidget& window) {
     openPictureButton = button("OpenPicture", "&öppna bild");
     // `SavePicture`
     savePictureButton = button("SavePicture", "&spara bild");
+}
 
+void MainWindowControls::createReadingSide() {
     // `Text2`: the decrypted text.
     decryptedBox = textBox("Text2", "Här visas den dekrypterade datan.", true);
     // `Label8`
@@ -167,7 +177,9 @@ void MainWindowControls::create(QWidget& window) {
         QStringLiteral("Här visas dekrypterade data i form av ascii-kod och karaktär."));
     // `Label6`
     decodedListLabel = label("Label6", "De&krypteringsdata:", decodedList);
+}
 
+void MainWindowControls::createCanvasSide(QWidget& window) {
     // `Picture1`: the canvas the cipher picture is drawn on.
     const int frame = 2 * PictureBox::kFrameWidth;
     canvas = new PictureBox(kCanvasOuterSize - QSize(frame, frame));
@@ -226,6 +238,16 @@ void MainWindowControls::create(QWidget& window) {
 }
 
 void MainWindowControls::layOut() {
+    client_ = new QWidget;
+    auto* columns = new QHBoxLayout(client_);
+    columns->addLayout(leftColumn(), 1);
+    columns->addWidget(line(QFrame::VLine));
+    columns->addWidget(rightColumn());
+    client_->setFixedSize(kClientWidth, kClientHeight);
+}
+
+// Input, keys, commands and what a decryption read, top to bottom.
+QVBoxLayout* MainWindowControls::leftColumn() const {
     auto* keys = new QHBoxLayout;
     keys->addLayout(labelled(shiftLabel, shiftBox));
     keys->addLayout(labelled(xKeyLabel, xKeyBox));
@@ -271,7 +293,11 @@ void MainWindowControls::layOut() {
     left->addLayout(readingLength);
     left->addWidget(line(QFrame::HLine));
     left->addLayout(labelled(decodedListLabel, decodedList), 3);
+    return left;
+}
 
+// The clock, the canvas and its commands, progress and the raw characters.
+QWidget* MainWindowControls::rightColumn() const {
     // A canvas that follows a large picture's size scrolls within its place.
     auto* canvasPlace = new QScrollArea;
     canvasPlace->setObjectName(QStringLiteral("canvasPlace"));
@@ -300,17 +326,11 @@ void MainWindowControls::layOut() {
     right->addWidget(line(QFrame::HLine));
     right->addLayout(labelled(directDataLabel, directDataBox), 1);
 
-    auto* rightColumn = new QWidget;
-    rightColumn->setFixedWidth(kRightColumnWidth);
-    rightColumn->setLayout(right);
+    auto* column = new QWidget;
+    column->setFixedWidth(kRightColumnWidth);
+    column->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
-
-    client_ = new QWidget;
-    auto* columns = new QHBoxLayout(client_);
-    columns->addLayout(left, 1);
-    columns->addWidget(line(QFrame::VLine));
-    columns->addWidget(rightColumn);
-    client_->setFixedSize(kClientWidth, kClientHeight);
+    return column;
 }
 
 void MainWindowControls::orderTabs() const {

@@ -11,6 +11,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+class QVBoxLayout;
+
 namespace kvistra {
 
 class ListBox;
@@ -69,7 +71,13 @@ public:
 
 private:
     void create(QWidget& window);
+    void createInputAndKeys();
+    void createCommands();
+    void createReadingSide();
+    void createCanvasSide(QWidget& window);
     void layOut();
+    QVBoxLayout* leftColumn() const;
+    QWidget* rightColumn() const;
 
     QWidget* client_ = nullptr;
 };
