@@ -481,6 +481,51 @@ MessageBoxText describe(const Message& m) {
     case NoPassphraseTerminal:
         return stop("Det finns ingen terminal att fråga efter lösenfrasen på. Ange den med "
                     "--passphrase-file.");
+    case PhotoFormatRefused: {
+        const std::string& why = arg(m, 1);
+        const std::string reason =
+            why == "depth16"   ? "den har 16 bitar per färgvärde"
+            : why == "palette" ? "den har en palett med färger"
+                               : "den är ingen PNG-bild";
+        return stop("Det går inte att gömma något i " + quoted(arg(m, 0)) + ": " + reason + "." +
+                    kCrLf + "Spara fotot som PNG med 8 bitar per färgvärde, utan palett.");
+    }
+    case PhotoOutNotPng:
+        return stop("Fotot med meddelandet sparas som PNG: ge " + quoted(arg(m, 0)) +
+                    " ett namn som slutar på .png." + kCrLf + "Ingenting har skrivits.");
+    case PhotoMessageDoesNotFit:
+        return stop("Meddelandet (" + arg(m, 0) +
+                    " byte) får inte plats i fotot utan att kunna upptäckas: där finns plats för " +
+                    arg(m, 1) + " byte." + kCrLf +
+                    "Välj ett större foto eller ett kortare meddelande. Ingenting har skrivits.");
+    case PhotoBeyondLimit:
+        return stop("Meddelandet (" + arg(m, 0) + " byte) får inte plats i fotot: högst " +
+                    arg(m, 1) + " byte ryms." + kCrLf + "Ingenting har skrivits.");
+    case PhotoNothingFound:
+        return stop("Inget meddelande kunde läsas ur fotot: lösenfrasen stämmer inte, fotot bär "
+                    "inget meddelande, eller så har det ändrats." +
+                    std::string(kCrLf) + "Ingenting har skrivits.");
+    case PhotoCoverDetectable:
+        return {"Varning: " + quoted(arg(m, 0)) +
+                    (arg(m, 1) == "jpeg" ? " har spår av JPEG-komprimering (block om 8 x 8 "
+                                           "bildpunkter)."
+                                         : " har stora enfärgade ytor, som en skärmbild "
+                                           "eller en ritning.") +
+                    " I en sådan bild kan ett gömt meddelande upptäckas." + kCrLf +
+                    "Ett foto som aldrig har sparats som JPEG döljer det bäst.",
+                kApplicationTitle, MessageBoxStyle::Warning};
+    case PhotoFileNameRefused:
+        return stop("Filen i fotot har ett namn som inte kan användas: " + quoted(arg(m, 0)) +
+                    "." + kCrLf + "Ingenting har skrivits.");
+    case PhotoFileExists:
+        return stop("Filen " + quoted(arg(m, 0)) + " finns redan och ersätts inte." + kCrLf +
+                    "Ingenting har skrivits.");
+    case PhotoHidden:
+        return {"Meddelandet (" + arg(m, 1) + " byte) är gömt i " + quoted(arg(m, 0)) + ".",
+                kApplicationTitle, MessageBoxStyle::Information};
+    case PhotoFileRevealed:
+        return {"Filen ur fotot är sparad som " + quoted(arg(m, 0)) + ".", kApplicationTitle,
+                MessageBoxStyle::Information};
     }
     return stop("Okänt fel");
 }
