@@ -118,6 +118,7 @@ enum class MessageId {
     PhotoFileExists,         // path the hidden file would be written to
     PhotoHidden,             // path written, bytes hidden
     PhotoFileRevealed,       // path written
+    WorkStopped,             // by the user, before anything was written
 };
 
 struct Message {

@@ -526,6 +526,8 @@ MessageBoxText describe(const Message& m) {
     case PhotoFileRevealed:
         return {"Filen ur fotot är sparad som " + quoted(arg(m, 0)) + ".", kApplicationTitle,
                 MessageBoxStyle::Information};
+    case WorkStopped:
+        return stop("Arbetet avbröts. Ingenting har skrivits.");
     }
     return stop("Okänt fel");
 }
