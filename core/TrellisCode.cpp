@@ -5,6 +5,10 @@
 #include <array>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace kvistra {
 
 namespace {
@@ -37,26 +41,64 @@ std::uint32_t columnAt(const std::vector<std::uint32_t>& columns, std::size_t bl
     return columns[column] & mask;
 }
 
-using PathBits = std::array<std::uint64_t, kStates / 64>;
+// Which states were reached with the new bit 1: bit s % 8 of byte s / 8.
+using PathBits = std::array<std::uint8_t, kStates / 8>;
+using Weights = std::array<float, kStates>;
 
 // One element: each state reached with the element's new bit 0 or 1, whichever
 // costs less; the choice is remembered in `path`.
-void stepElement(std::array<float, kStates>& weights, std::uint32_t column, float costZero,
-                 float costOne, PathBits& path) {
-    std::array<float, kStates> next;
+void stepElement(Weights& weights, std::uint32_t column, float costZero, float costOne,
+                 PathBits& path) {
+    Weights next;
     path.fill(0);
     for (std::uint32_t s = 0; s < kStates; ++s) {
         const float zero = weights[s] + costZero;
         const float one = weights[s ^ column] + costOne;
         const bool takeOne = one < zero;
         next[s] = takeOne ? one : zero;
-        path[s / 64] |= static_cast<std::uint64_t>(takeOne) << (s % 64);
+        path[s / 8] |= static_cast<std::uint8_t>(takeOne << (s % 8));
     }
     weights = next;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same eight states at a time: the column's low three bits permute the lanes of
+// one vector, its high bits choose the vector. Most of the hiding's time is spent here.
+__attribute__((target("avx2"))) void stepElementAvx2(Weights& weights, std::uint32_t column,
+                                                     float costZero, float costOne,
+                                                     PathBits& path) {
+    alignas(32) Weights next;
+    const __m256i lanes = _mm256_xor_si256(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm256_set1_epi32(static_cast<int>(column & 7u)));
+    const std::uint32_t vectorStep = column >> 3;
+    const __m256 zeroCost = _mm256_set1_ps(costZero);
+    const __m256 oneCost = _mm256_set1_ps(costOne);
+    for (std::uint32_t a = 0; a < kStates / 8; ++a) {
+        const __m256 zero = _mm256_add_ps(_mm256_loadu_ps(&weights[8 * a]), zeroCost);
+        const __m256 from = _mm256_loadu_ps(&weights[8 * (a ^ vectorStep)]);
+        const __m256 one = _mm256_add_ps(_mm256_permutevar8x32_ps(from, lanes), oneCost);
+        const __m256 takeOne = _mm256_cmp_ps(one, zero, _CMP_LT_OQ);
+        _mm256_store_ps(&next[8 * a], _mm256_blendv_ps(zero, one, takeOne));
+        path[a] = static_cast<std::uint8_t>(_mm256_movemask_ps(takeOne));
+    }
+    weights = next;
+}
+#endif
+
+using Step = void (*)(Weights&, std::uint32_t, float, float, PathBits&);
+
+// Chosen at run time by a plain check, which ThreadSanitizer's builds take too.
+Step stepForThisProcessor() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) {
+        return stepElementAvx2;
+    }
+#endif
+    return stepElement;
+}
+
 // The block's message bit leaves the state: only states that agree with it go on.
-void shiftOutBit(std::array<float, kStates>& weights, std::uint8_t bit) {
+void shiftOutBit(Weights& weights, std::uint8_t bit) {
     for (std::uint32_t s = 0; s < kStates / 2; ++s) {
         weights[s] = weights[2 * s + bit];
     }
@@ -81,14 +123,15 @@ std::optional<std::vector<std::uint8_t>> trellisEmbed(const TrellisProblem& prob
     }
     const std::vector<std::uint32_t> columns = columnsFor(width);
     std::vector<PathBits> path(bits * width);
-    std::array<float, kStates> weights;
+    const Step step = stepForThisProcessor();
+    alignas(32) Weights weights;
     weights.fill(kUnreachable);
     weights[0] = 0.0f;
     for (std::size_t block = 0, k = 0; block < bits; ++block) {
         for (std::size_t j = 0; j < width; ++j, ++k) {
             const float cost = problem.costs[k] >= kWetCost ? kUnreachable : problem.costs[k];
             const bool set = problem.coverBits[k] != 0;
-            stepElement(weights, columnAt(columns, block, j, bits), set ? cost : 0.0f,
+            step(weights, columnAt(columns, block, j, bits), set ? cost : 0.0f,
                         set ? 0.0f : cost, path[k]);
         }
         shiftOutBit(weights, problem.message[block]);
@@ -101,7 +144,7 @@ std::optional<std::vector<std::uint8_t>> trellisEmbed(const TrellisProblem& prob
         state = (state << 1) | problem.message[block];
         for (std::size_t j = width; j-- > 0;) {
             const std::size_t k = block * width + j;
-            const bool one = (path[k][state / 64] >> (state % 64)) & 1u;
+            const bool one = (path[k][state / 8] >> (state % 8)) & 1u;
             stego[k] = one ? 1 : 0;
             if (one) {
                 state ^= columnAt(columns, block, j, bits);

@@ -2,6 +2,7 @@
 #include "core/HillCost.h"
 #include "core/PhotoMessage.h"
 #include "core/PhotoSealing.h"
+#include "core/PhotoTraces.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -207,4 +208,37 @@ TEST(PhotoMessage, AStoredNameThatLeadsOutsideIsRefusedOnReading) {
     const Result<UnpackedPhotoMessage> unpacked = unpackPhotoMessage(packed);
     ASSERT_FALSE(unpacked);
     EXPECT_EQ(unpacked.problem(), (Message{MessageId::PhotoFileNameRefused, {"../ab"}}));
+}
+
+TEST(PhotoTraces, BlocksOfEightAndFlatAreasAreTold) {
+    const PhotoSamples photo = noisyPhoto(256, 192, 3);
+    EXPECT_EQ(coverTrace(photo), CoverTrace::None);
+
+    // Each 8 x 8 block brought nearer its mean, as coarse quantisation does.
+    PhotoSamples blocky = photo;
+    for (int by = 0; by < 192; by += 8) {
+        for (int bx = 0; bx < 256; bx += 8) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int y = by; y < by + 8; ++y) {
+                    for (int x = bx; x < bx + 8; ++x) {
+                        sum += photo.samples[(y * 256 + x) * 3 + c];
+                    }
+                }
+                for (int y = by; y < by + 8; ++y) {
+                    for (int x = bx; x < bx + 8; ++x) {
+                        std::uint8_t& value = blocky.samples[(y * 256 + x) * 3 + c];
+                        value = static_cast<std::uint8_t>((value + 3 * (sum / 64)) / 4);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(coverTrace(blocky), CoverTrace::Jpeg);
+
+    PhotoSamples drawing = photo;
+    for (std::size_t i = 0; i < drawing.samples.size() / 2; ++i) {
+        drawing.samples[i] = 240;
+    }
+    EXPECT_EQ(coverTrace(drawing), CoverTrace::Flat);
 }
