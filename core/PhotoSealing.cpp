@@ -77,8 +77,10 @@ std::uint32_t lengthOf(std::span<const std::uint8_t> field) {
 // A fresh key for every salt: the nonce can stay zero.
 constexpr std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> kNonce{};
 
-Status sizeProblem(const PhotoSamples& photo, std::size_t packed, std::size_t overhead,
-                   PhotoPayload payload) {
+} // namespace
+
+Status checkPhotoFits(const PhotoSamples& photo, std::size_t packed, std::size_t overhead,
+                      PhotoPayload payload) {
     const PhotoRoom room = photoRoom(photo);
     const auto shown = [overhead](std::size_t bytes) {
         return std::to_string(bytes > overhead ? bytes - overhead : 0);
@@ -92,8 +94,6 @@ Status sizeProblem(const PhotoSamples& photo, std::size_t packed, std::size_t ov
     return Done{};
 }
 
-} // namespace
-
 PhotoRoom photoRoom(const PhotoSamples& photo) {
     return {bytesAt(photo, kPhotoDefaultPayload), bytesAt(photo, kPhotoLargestPayload)};
 }
@@ -101,7 +101,7 @@ PhotoRoom photoRoom(const PhotoSamples& photo) {
 Status hideInPhoto(PhotoSamples& photo, const SecretBytes& packed, std::size_t overhead,
                    const SecretBytes& passphrase, SealSetting setting, PhotoPayload payload,
                    PhotoProgress& progress) {
-    if (Status fits = sizeProblem(photo, packed.size(), overhead, payload); !fits) {
+    if (Status fits = checkPhotoFits(photo, packed.size(), overhead, payload); !fits) {
         return fits;
     }
     std::array<std::uint8_t, kPhotoHeaderBytes> header{};
@@ -130,7 +130,7 @@ Status hideInPhoto(PhotoSamples& photo, const SecretBytes& packed, std::size_t o
     case EmbedOutcome::NoWay:
         break;
     }
-    return sizeProblem(photo, photoRoom(photo).atMost + 1, overhead, payload);
+    return checkPhotoFits(photo, photoRoom(photo).atMost + 1, overhead, payload);
 }
 
 Result<SecretBytes> revealFromPhoto(const PhotoSamples& photo, const SecretBytes& passphrase,

@@ -33,6 +33,11 @@ struct PhotoRoom {
 };
 PhotoRoom photoRoom(const PhotoSamples& photo);
 
+// Whether `packed` bytes fit at the payload: PhotoMessageDoesNotFit or
+// PhotoBeyondLimit, with sizes less `overhead`, as the user counts them.
+Status checkPhotoFits(const PhotoSamples& photo, std::size_t packed, std::size_t overhead,
+                      PhotoPayload payload);
+
 // Writes the packed message. Failures: PhotoMessageDoesNotFit or PhotoBeyondLimit
 // (with sizes less `overhead`, as the user counts them), OutOfMemory, WorkStopped;
 // the photo is unchanged by any of them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -122,7 +123,8 @@ std::optional<std::vector<std::uint8_t>> trellisEmbed(const TrellisProblem& prob
         return std::nullopt;
     }
     const std::vector<std::uint32_t> columns = columnsFor(width);
-    std::vector<PathBits> path(bits * width);
+    // Every element's choices are written before they are read: no need to clear them.
+    const auto path = std::make_unique_for_overwrite<PathBits[]>(bits * width);
     const Step step = stepForThisProcessor();
     alignas(32) Weights weights;
     weights.fill(kUnreachable);
