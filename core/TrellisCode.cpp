@@ -71,10 +71,10 @@ __attribute__((target("avx2"))) void stepElementAvx2(Weights& weights, std::uint
     alignas(32) Weights next;
     const __m256i lanes = _mm256_xor_si256(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                            _mm256_set1_epi32(static_cast<int>(column & 7u)));
-    const std::uint32_t vectorStep = column >> 3;
+    const std::size_t vectorStep = column >> 3;
     const __m256 zeroCost = _mm256_set1_ps(costZero);
     const __m256 oneCost = _mm256_set1_ps(costOne);
-    for (std::uint32_t a = 0; a < kStates / 8; ++a) {
+    for (std::size_t a = 0; a < kStates / 8; ++a) {
         const __m256 zero = _mm256_add_ps(_mm256_loadu_ps(&weights[8 * a]), zeroCost);
         const __m256 from = _mm256_loadu_ps(&weights[8 * (a ^ vectorStep)]);
         const __m256 one = _mm256_add_ps(_mm256_permutevar8x32_ps(from, lanes), oneCost);
@@ -131,10 +131,12 @@ std::optional<std::vector<std::uint8_t>> trellisEmbed(const TrellisProblem& prob
     weights[0] = 0.0f;
     for (std::size_t block = 0, k = 0; block < bits; ++block) {
         for (std::size_t j = 0; j < width; ++j, ++k) {
-            const float cost = problem.costs[k] >= kWetCost ? kUnreachable : problem.costs[k];
+            // A wet element's change is out of reach.
+            const bool wet = problem.costs[k] >= kWetCost;
+            const float cost = wet ? std::numeric_limits<float>::infinity() : problem.costs[k];
             const bool set = problem.coverBits[k] != 0;
-            step(weights, columnAt(columns, block, j, bits), set ? cost : 0.0f,
-                        set ? 0.0f : cost, path[k]);
+            step(weights, columnAt(columns, block, j, bits), set ? cost : 0.0f, set ? 0.0f : cost,
+                 path[k]);
         }
         shiftOutBit(weights, problem.message[block]);
     }
