@@ -136,15 +136,17 @@ void WindowJobsTest::stoppedJobLeavesEverythingAsItWas() {
 
     QVERIFY(stop->isHidden());
     QVERIFY(control<QPushButton>("Command4")->isEnabled());
-    // The stopped worker ends on its own: nothing of it shows, nothing is left behind.
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(dir_->path()).entryList(QDir::Files),
-                              QStringList{QStringLiteral("bild.png")}, 30000);
+    // The stopped worker ends on its own: nothing of it shows.
     QTest::qWait(100);
-    QCOMPARE(fileBytes(path("bild.png")), file);
     QVERIFY(canvas->image() == before);
     QCOMPARE(window_->windowTitle(), caption);
     QCOMPARE(control<QLineEdit>("Text4")->text(), length);
     QVERIFY(boxes_.shown.empty());
+    // Nothing is left behind once it has ended: a stopped save may still be writing
+    // its temporary file when the window is back, so the window's end joins it first.
+    window_.reset();
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{QStringLiteral("bild.png")});
+    QCOMPARE(fileBytes(path("bild.png")), file);
 }
 
 void WindowJobsTest::keyFileFitsTheOpenedPictureNotTheCanvas() {
