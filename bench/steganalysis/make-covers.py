@@ -122,8 +122,12 @@ def fetch_package(cache, package):
     found = sorted(f for f in os.listdir(debs) if f.startswith(package + "_") and f.endswith(".deb"))
     if not found:
         log(f"apt-get download {package}")
-        subprocess.run(["apt-get", "download", "-q", package], cwd=debs, check=True,
-                       stdout=subprocess.DEVNULL)
+        download = ["apt-get", "download", "-q", package]
+        if subprocess.run(download, cwd=debs, stdout=subprocess.DEVNULL).returncode != 0:
+            # A fresh machine may not have read the package lists yet.
+            sudo = [] if os.geteuid() == 0 else ["sudo"]
+            subprocess.run(sudo + ["apt-get", "update", "-qq"], check=True)
+            subprocess.run(download, cwd=debs, check=True, stdout=subprocess.DEVNULL)
         found = sorted(f for f in os.listdir(debs)
                        if f.startswith(package + "_") and f.endswith(".deb"))
     deb = os.path.join(debs, found[-1])
@@ -166,8 +170,8 @@ def grid_period(factor):
     return 8 // math.gcd(8, factor)
 
 
-def cut_photo(job):
-    path, = job
+def cut_photo(path):
+    """The photograph's crops at the smallest factor that leaves no block grid."""
     grey = greyimage.luma(np.asarray(Image.open(path).convert("RGB"), dtype=np.float64))
     original = greyimage.blockiness(grey, 8)
     for factor in FACTORS:
@@ -226,7 +230,7 @@ def main():
     log(f"cutting covers from {len(sources)} photographs into {folder}")
     os.makedirs(folder, exist_ok=True)
     with concurrent.futures.ProcessPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        results = list(pool.map(cut_photo, [(path,) for _, _, _, path in sources]))
+        results = list(pool.map(cut_photo, [path for _, _, _, path in sources]))
 
     names = [f"{p}/{f}" for p, _, f, _ in sources]
     split = split_photos(names, {n: len(r["crops"]) for n, r in zip(names, results)})
