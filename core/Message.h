@@ -108,16 +108,17 @@ enum class MessageId {
     PassphraseTooLong, // longest in bytes
     NoPassphraseTerminal,
     // A message hidden in a photo, read back with the passphrase alone
-    PhotoFormatRefused,      // path, why: "depth16", "palette" or "format" (no PNG)
-    PhotoOutNotPng,          // path
-    PhotoMessageDoesNotFit,  // bytes to hide, bytes that fit at the default payload
-    PhotoBeyondLimit,        // bytes to hide, bytes that fit at all
-    PhotoNothingFound,       // a wrong passphrase, no message, or a changed photo: one answer
-    PhotoCoverDetectable,    // path, why: "jpeg" (8 x 8 block traces) or "flat"
-    PhotoFileNameRefused,    // the name stored with the file
-    PhotoFileExists,         // path the hidden file would be written to
-    PhotoHidden,             // path written, bytes hidden
-    PhotoFileRevealed,       // path written
+    PhotoFormatRefused,     // path, why: "depth16", "palette" or "format" (no PNG)
+    PhotoOutNotPng,         // path
+    PhotoMessageDoesNotFit, // bytes to hide, bytes that fit at the default payload
+    PhotoBeyondLimit,       // bytes to hide, bytes that fit at all
+    PhotoNothingFound,      // a wrong passphrase, no message, or a changed photo: one answer
+    PhotoCoverDetectable,   // path, why: "jpeg" (8 x 8 block traces) or "flat"
+    PhotoFileNameRefused,   // the name stored with the file
+    PhotoFileExists,        // path the hidden file would be written to
+    PhotoHidden,            // path written, bytes hidden
+    PhotoFileRevealed,      // path written
+    WorkStopped,            // by the user, before anything was written
 };
 
 struct Message {

@@ -144,4 +144,14 @@ Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidate
     return Message{MessageId::SealedMessageRefused, {}};
 }
 
+Result<SecretBytes> passphraseKey(const SecretBytes& passphrase,
+                                  std::span<const std::uint8_t, 16> salt, SealSetting setting) {
+    static_assert(kSaltBytes == 16);
+    SecretBytes key(kKeyBytes);
+    if (!sodiumReady() || !deriveKey(key, passphrase, salt.data(), costOf(setting))) {
+        return Message{MessageId::OutOfMemory, {}};
+    }
+    return key;
+}
+
 } // namespace kvistra

@@ -46,4 +46,9 @@ Result<std::string> openAny(std::span<const std::vector<std::uint8_t>> candidate
                             const SecretBytes& passphrase,
                             SealSetting setting = SealSetting::Standard);
 
+// A 32-byte key from the passphrase and a 16-byte salt, by the setting's Argon2id;
+// OutOfMemory when the derivation gets no memory.
+Result<SecretBytes> passphraseKey(const SecretBytes& passphrase,
+                                  std::span<const std::uint8_t, 16> salt, SealSetting setting);
+
 } // namespace kvistra

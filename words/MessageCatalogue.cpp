@@ -483,10 +483,9 @@ MessageBoxText describe(const Message& m) {
                     "--passphrase-file.");
     case PhotoFormatRefused: {
         const std::string& why = arg(m, 1);
-        const std::string reason =
-            why == "depth16"   ? "den har 16 bitar per färgvärde"
-            : why == "palette" ? "den har en palett med färger"
-                               : "den är ingen PNG-bild";
+        const std::string reason = why == "depth16"   ? "den har 16 bitar per färgvärde"
+                                   : why == "palette" ? "den har en palett med färger"
+                                                      : "den är ingen PNG-bild";
         return stop("Det går inte att gömma något i " + quoted(arg(m, 0)) + ": " + reason + "." +
                     kCrLf + "Spara fotot som PNG med 8 bitar per färgvärde, utan palett.");
     }
@@ -515,8 +514,8 @@ MessageBoxText describe(const Message& m) {
                     "Ett foto som aldrig har sparats som JPEG döljer det bäst.",
                 kApplicationTitle, MessageBoxStyle::Warning};
     case PhotoFileNameRefused:
-        return stop("Filen i fotot har ett namn som inte kan användas: " + quoted(arg(m, 0)) +
-                    "." + kCrLf + "Ingenting har skrivits.");
+        return stop("Filen i fotot har ett namn som inte kan användas: " + quoted(arg(m, 0)) + "." +
+                    kCrLf + "Ingenting har skrivits.");
     case PhotoFileExists:
         return stop("Filen " + quoted(arg(m, 0)) + " finns redan och ersätts inte." + kCrLf +
                     "Ingenting har skrivits.");
@@ -526,6 +525,8 @@ MessageBoxText describe(const Message& m) {
     case PhotoFileRevealed:
         return {"Filen ur fotot är sparad som " + quoted(arg(m, 0)) + ".", kApplicationTitle,
                 MessageBoxStyle::Information};
+    case WorkStopped:
+        return stop("Arbetet avbröts. Ingenting har skrivits.");
     }
     return stop("Okänt fel");
 }
