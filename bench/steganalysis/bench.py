@@ -9,6 +9,7 @@ import hashlib
 import json
 import multiprocessing
 import os
+import re
 import sys
 import tempfile
 import time
@@ -288,14 +289,28 @@ def report_goals(say, outcome, spread, default, program_note):
 
 
 def report_notes(say, notes):
-    for kind, title in (("refused", "Refused"), ("warned", "Warnings")):
-        texts = [text for k, text in notes if k == kind]
-        if texts:
-            say(f"\n## {title}: {len(texts)}\n")
-            for text in texts[:10]:
-                say(f"- {text}")
-            if len(texts) > 10:
-                say(f"- ... and {len(texts) - 10} more")
+    """Refusals one by one (the first ten); warnings, which are about a cover,
+    once per kind with the covers that drew them."""
+    refused = [text for kind, text in notes if kind == "refused"]
+    if refused:
+        say(f"\n## Refused: {len(refused)}\n")
+        for text in refused[:10]:
+            say(f"- {text}")
+        if len(refused) > 10:
+            say(f"- ... and {len(refused) - 10} more")
+    kinds = {}
+    for kind, text in notes:
+        if kind == "warned":
+            where, warning = text.split(": ", 1)
+            embedder, cover = where.split(", ")[:2]
+            # the cover's path in quotes differs from one cover to the next
+            key = (embedder, re.sub(r'"[^"]*"', '"…"', warning))
+            kinds.setdefault(key, set()).add(cover.split(" ")[0])
+    if kinds:
+        say("\n## Warnings\n")
+        for (embedder, warning), covers in sorted(kinds.items()):
+            listed = ", ".join(sorted(covers)[:8]) + (", ..." if len(covers) > 8 else "")
+            say(f"- {embedder}, {len(covers)} covers: {warning} ({listed})")
 
 
 def photo_goals(o, spread):
@@ -362,6 +377,8 @@ def main():
                 default = kvistra.default_payload(answer)
             if overhead is None:
                 overhead = kvistra.photo_overhead(answer)
+            program_note += (f"; `capacity --photo --json` on the first cover says "
+                             f"`{json.dumps(answer)}`")
     else:
         program_note = f"{args.program} not found: Kvistra's own ways not measured"
         wanted = [e for e in wanted if not e.startswith("kvistra")]
