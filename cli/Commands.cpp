@@ -5,11 +5,17 @@
 #include "Usage.h"
 #include "core/Version.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kvistra::cli {
 
 namespace {
+
+bool asksForPhoto(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--photo") != args.end() &&
+           std::find(args.begin(), args.end(), "--help") == args.end();
+}
 
 int runCommand(const std::vector<std::string>& args, Console& console) {
     if (args.empty()) {
@@ -26,14 +32,15 @@ int runCommand(const std::vector<std::string>& args, Console& console) {
         console.out << kMainUsage;
         return Success;
     }
+    const bool photo = asksForPhoto(rest);
     if (command == "hide") {
-        return hide(rest, console);
+        return photo ? hidePhoto(rest, console) : hide(rest, console);
     }
     if (command == "reveal") {
-        return reveal(rest, console);
+        return photo ? revealPhoto(rest, console) : reveal(rest, console);
     }
     if (command == "capacity") {
-        return capacity(rest, console);
+        return photo ? capacityPhoto(rest, console) : capacity(rest, console);
     }
     if (command == "inspect") {
         return inspect(rest, console);

@@ -35,5 +35,9 @@ int hide(const std::vector<std::string>& args, Console& console);
 int reveal(const std::vector<std::string>& args, Console& console);
 int capacity(const std::vector<std::string>& args, Console& console);
 int inspect(const std::vector<std::string>& args, Console& console);
+// The same commands with --photo: a message in a photo, read with the passphrase alone.
+int hidePhoto(const std::vector<std::string>& args, Console& console);
+int revealPhoto(const std::vector<std::string>& args, Console& console);
+int capacityPhoto(const std::vector<std::string>& args, Console& console);
 
 } // namespace kvistra::cli

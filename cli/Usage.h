@@ -10,12 +10,14 @@ namespace kvistra::cli {
 inline constexpr const char* kMainUsage =
     R"(Användning: kvistra-cli KOMMANDO [FLAGGOR]
 
-Gömmer en text i bildpunkterna i en bild och läser tillbaka den.
+Gömmer en text i bildpunkterna i en bild och läser tillbaka den, eller en text eller
+en fil i ett foto, så att fotot inte ser ut att bära något.
 
 Kommandon:
-  hide      skriv en text i en bild (kryptobild) och spara nyckelfilen
-  reveal    läs tillbaka texten ur en kryptobild
-  capacity  hur många tecken som ryms från nyckelpositionen
+  hide      skriv en text i en bild (kryptobild) och spara nyckelfilen, eller göm
+            en text eller en fil i ett foto
+  reveal    läs tillbaka texten ur en kryptobild eller ett foto
+  capacity  hur många tecken (i ett foto: byte) som ryms
   inspect   visa färgen och det odekrypterade tecknet i en bildpunkt
 
   kvistra-cli KOMMANDO --help   visar kommandots flaggor
@@ -30,6 +32,8 @@ inline constexpr const char* kHideUsage =
                        [--cover BILD | --size BxH] [-x N] [-y N] [--shift S] [--adapt]
                        [--key NYCKELFIL] [--passphrase-file FIL | --ask-passphrase]
                        [--verify]
+       kvistra-cli hide --photo FOTO --out BILD (--text TEXT | --text-file FIL | --file FIL)
+                       (--passphrase-file FIL | --ask-passphrase) [--allow-detectable]
 
 Skriver texten i bilden från nyckelpositionen, med slumpdata före och efter den,
 och sparar bilden (24-bitars BMP, eller PNG när namnet slutar på .png).
@@ -52,11 +56,24 @@ och sparar bilden (24-bitars BMP, eller PNG när namnet slutar på .png).
   --ask-passphrase    fråga efter lösenfrasen på terminalen (två gånger)
   --verify            läs tillbaka den skrivna filen, varje rad och texten ur den,
                       innan bilden läggs på plats
+
+Med --photo göms meddelandet i en kopia av ett foto: färgvärden ändras med högst ett
+steg där fotot är oroligt, och allt som behövs för att läsa det följer av lösenfrasen
+(ingen nyckelfil). Välj det när bilden inte får se ut att bära något. Skicka fotot som
+en fil: en meddelandetjänst eller ett socialt nätverk som komprimerar om bilden
+förstör meddelandet.
+
+  --photo FOTO        fotot att gömma i (PNG med 8 bitar per färgvärde); bilden som
+                      skrivs (--out) är en PNG
+  --file FIL          en fil, som sparas med sitt namn
+  --allow-detectable  tillåt ett meddelande som är större än vad fotot rymmer utan att
+                      det kan upptäckas
 )";
 
 inline constexpr const char* kRevealUsage =
     R"(Användning: kvistra-cli reveal BILD (--key NYCKELFIL | -x N -y N --shift S --length L)
                          [--lines] [--out FIL] [--passphrase-file FIL | --ask-passphrase]
+       kvistra-cli reveal --photo FOTO (--passphrase-file FIL | --ask-passphrase) [--out FIL]
 
 Läser texten ur bilden och skriver den på standard ut följd av en radbrytning.
 
@@ -70,10 +87,14 @@ Läser texten ur bilden och skriver den på standard ut följd av en radbrytning
   --passphrase-file FIL
                       öppna en text som skyddats med lösenfrasen på filens första rad
   --ask-passphrase    fråga efter lösenfrasen på terminalen
+  --photo FOTO        läs meddelandet ur fotot med lösenfrasen: en text på standard ut
+                      (eller till --out), en fil till --out eller med sitt eget namn i
+                      den aktuella mappen, där den aldrig ersätter en fil
 )";
 
 inline constexpr const char* kCapacityUsage =
     R"(Användning: kvistra-cli capacity (BILD | --size BxH) [-x N] [-y N] [--sealed] [--json]
+       kvistra-cli capacity --photo FOTO [--json]
 
 Skriver hur många tecken som ryms från nyckelpositionen (högst 32767).
 
@@ -82,6 +103,7 @@ Skriver hur många tecken som ryms från nyckelpositionen (högst 32767).
   --sealed            hur många tecken som ryms när texten skyddas med lösenfras
   --json              skriv svaret som ett JSON-objekt med bredd, höjd, position
                       och antal tecken
+  --photo FOTO        hur många byte text som ryms i fotot utan att det kan upptäckas
 )";
 
 inline constexpr const char* kInspectUsage =
@@ -104,6 +126,9 @@ inline constexpr const char* kOnePicture = "ange en bild";
 inline constexpr const char* kKeyFileOrAllKeys =
     "ange antingen --key eller alla av -x, -y, --shift och --length";
 inline constexpr const char* kPictureOrSize = "ange antingen en bild eller --size";
+inline constexpr const char* kOnePhotoSource = "ange en av --text, --text-file och --file";
+inline constexpr const char* kPhotoPassphraseSource =
+    "ange --passphrase-file eller --ask-passphrase: ett foto läses med lösenfrasen";
 inline constexpr const char* kOnePassphraseSource =
     "ange antingen --passphrase-file eller --ask-passphrase";
 inline constexpr const char* kSealedAtShiftZero =

@@ -108,7 +108,7 @@ enum class MessageId {
     PassphraseTooLong, // longest in bytes
     NoPassphraseTerminal,
     // A message hidden in a photo, read back with the passphrase alone
-    PhotoFormatRefused,     // path, why: "depth16", "palette" or "format" (no PNG)
+    PhotoFormatRefused,     // path, why: "depth16", "depthLow", "palette" or "format" (no PNG)
     PhotoOutNotPng,         // path
     PhotoMessageDoesNotFit, // bytes to hide, bytes that fit at the default payload
     PhotoBeyondLimit,       // bytes to hide, bytes that fit at all

@@ -2,35 +2,27 @@
 #include "PngReader.h"
 
 #include "PngErrors.h"
+#include "PngFileSource.h"
 #include "core/Capacity.h"
 #include "core/MemoryBudget.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
-#include <cstring>
 #include <png.h>
+#include <utility>
 #include <vector>
 
 namespace kvistra {
 
-namespace {
-
-constexpr std::size_t kReadBuffer = std::size_t{64} * 1024;
-
-} // namespace
-
 struct PngReader::State {
+    State(FileDescriptor opened, std::string path)
+        : file(std::move(opened))
+        , source(file.get(), std::move(path)) {}
+
     FileDescriptor file;
-    std::string path;
+    PngFileSource source;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(kReadBuffer);
-    std::uint64_t offset = 0; // of the byte after the buffer's
-    std::size_t bufferAt = 0;
-    std::size_t bufferEnd = 0;
-    bool endOfFile = false;
-    int readError = 0;
     int width = 0;
     int height = 0;
     bool interlaced = false;
@@ -43,45 +35,19 @@ struct PngReader::State {
             png_destroy_read_struct(&png, &info, nullptr);
         }
     }
+    const std::string& path() const { return source.path(); }
     // What went wrong, once libpng has given up.
-    Message problem() const {
-        if (readError != 0) {
-            return {MessageId::CannotOpenFile, {path}, readError};
-        }
-        return {endOfFile ? MessageId::PictureTruncated : MessageId::PictureMalformed, {path}};
-    }
+    Message problem() const { return source.problem(); }
 };
 
 namespace {
-
-void readFromFile(png_structp png, png_bytep out, png_size_t length) {
-    auto& state = *static_cast<PngReader::State*>(png_get_io_ptr(png));
-    while (length > 0) {
-        if (state.bufferAt == state.bufferEnd) {
-            const FileRead got =
-                readAt(state.file.get(), state.buffer.data(), state.buffer.size(), state.offset);
-            if (!got.ok() || got.bytes == 0) {
-                (got.ok() ? state.endOfFile = true : state.readError = got.systemError);
-                png_error(png, "read");
-            }
-            state.offset += got.bytes;
-            state.bufferAt = 0;
-            state.bufferEnd = got.bytes;
-        }
-        const std::size_t count = std::min(length, state.bufferEnd - state.bufferAt);
-        std::memcpy(out, state.buffer.data() + state.bufferAt, count);
-        state.bufferAt += count;
-        out += count;
-        length -= count;
-    }
-}
 
 // The header, and the conversions that make every kind of file Image's rows.
 bool readHeader(PngReader::State& state) {
     if (setjmp(png_jmpbuf(state.png))) {
         return false;
     }
-    png_set_read_fn(state.png, &state, readFromFile);
+    state.source.attach(state.png);
     if (state.crc == PngReader::Crc::Strict) {
         png_set_crc_action(state.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     }
@@ -118,10 +84,6 @@ bool readRow(png_structp png, std::uint8_t* row) {
 
 Status start(PngReader::State& state) {
     state.close();
-    state.offset = 0;
-    state.bufferAt = state.bufferEnd = 0;
-    state.endOfFile = false;
-    state.readError = 0;
     state.next = 0;
     state.png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngJumpOnError, pngIgnoreWarning);
@@ -129,7 +91,7 @@ Status start(PngReader::State& state) {
         state.info = png_create_info_struct(state.png);
     }
     if (state.png == nullptr || state.info == nullptr) {
-        return Message{MessageId::CannotOpenFile, {state.path}, ENOMEM};
+        return Message{MessageId::CannotOpenFile, {state.path()}, ENOMEM};
     }
     if (!readHeader(state)) {
         return state.problem();
@@ -139,7 +101,7 @@ Status start(PngReader::State& state) {
     if (width > static_cast<png_uint_32>(kLongestSide) ||
         height > static_cast<png_uint_32>(kLongestSide)) {
         return Message{MessageId::PictureTooLarge,
-                       {state.path, std::to_string(width), std::to_string(height)}};
+                       {state.path(), std::to_string(width), std::to_string(height)}};
     }
     state.width = static_cast<int>(width);
     state.height = static_cast<int>(height);
@@ -172,9 +134,7 @@ bool PngReader::hasSignature(std::span<const std::uint8_t> head) {
 }
 
 Result<PngReader> PngReader::open(FileDescriptor file, std::string path, Crc crc) {
-    auto state = std::make_unique<State>();
-    state->file = std::move(file);
-    state->path = std::move(path);
+    auto state = std::make_unique<State>(std::move(file), std::move(path));
     state->crc = crc;
     if (Status started = start(*state); !started) {
         return started.problem();
@@ -201,7 +161,7 @@ bool PngReader::interlaced() const {
 }
 
 const std::string& PngReader::path() const {
-    return state_->path;
+    return state_->path();
 }
 
 int PngReader::nextRow() const {
@@ -211,7 +171,7 @@ int PngReader::nextRow() const {
 Status PngReader::readNextRow(std::span<std::uint8_t> row) {
     if (state_->interlaced || state_->next >= state_->height ||
         row.size() < static_cast<std::size_t>(state_->width) * 3) {
-        return Message{MessageId::PictureMalformed, {state_->path}};
+        return Message{MessageId::PictureMalformed, {state_->path()}};
     }
     if (!readRow(state_->png, row.data())) {
         return state_->problem();
@@ -235,13 +195,8 @@ Status PngReader::readToEnd() {
         return state_->problem();
     }
     // Nothing after the end chunk.
-    std::uint8_t after = 0;
-    if (state_->bufferAt != state_->bufferEnd) {
-        return Message{MessageId::PictureMalformed, {state_->path}};
-    }
-    if (const FileRead got = readAt(state_->file.get(), &after, 1, state_->offset);
-        !got.ok() || got.bytes != 0) {
-        return Message{MessageId::PictureMalformed, {state_->path}};
+    if (!state_->source.readToTheEnd()) {
+        return Message{MessageId::PictureMalformed, {state_->path()}};
     }
     return Done{};
 }
@@ -265,7 +220,8 @@ Result<Image> PngReader::readWhole() {
             return rewound.problem();
         }
     }
-    if (const Status fits = checkPictureMemory(state_->path, state_->width, state_->height, bytes);
+    if (const Status fits =
+            checkPictureMemory(state_->path(), state_->width, state_->height, bytes);
         !fits) {
         return fits.problem();
     }

@@ -10,6 +10,7 @@
 #include "MainWindowMenus.h"
 #include "MemoryGuard.h"
 #include "PassphraseProtection.h"
+#include "PhotoCommands.h"
 #include "PictureFileCommands.h"
 #include "RunInputs.h"
 #include "TextViewer.h"
@@ -76,7 +77,9 @@ MainWindow::MainWindow(MessageBoxes& messageBoxes, FilePrompt& filePrompt, Syste
           *controls_->canvas, *fields_, work_, filePrompt, messageBoxes, *jobs_,
           [this](const Status& status) { done(status); }))
     , keys_(std::make_unique<KeyFileCommands>(*fields_, *controls_->canvas, *controls_->inputBox,
-                                              work_, filePrompt)) {
+                                              work_, filePrompt))
+    , photos_(std::make_unique<PhotoCommands>(*controls_->inputBox, *controls_->decryptedBox,
+                                              *protection_, filePrompt, messageBoxes, *jobs_)) {
     // The window links Qt's image readers anyway: no plugin to load for other formats.
     static const QtPictureFormats otherFormats;
     useOtherPictureFormats(otherFormats);
@@ -174,6 +177,16 @@ void MainWindow::createMenus() {
     on(m.openKeyFile, &MainWindow::onOpenKeyFile);
     on(m.saveKeyFile, &MainWindow::onSaveKeyFile);
     on(m.exit, &MainWindow::onExit);
+    const auto photo = [this](void (PhotoCommands::*command)()) {
+        return [this, command] {
+            if (!jobs_->running()) {
+                (photos_.get()->*command)();
+            }
+        };
+    };
+    onCommand(m.hideTextInPhoto, &QAction::triggered, photo(&PhotoCommands::hideText));
+    onCommand(m.hideFileInPhoto, &QAction::triggered, photo(&PhotoCommands::hideFile));
+    onCommand(m.readFromPhoto, &QAction::triggered, photo(&PhotoCommands::reveal));
     const auto show = [this](MessageId id) {
         return [this, id] {
             showMessage({id, {}});

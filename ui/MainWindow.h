@@ -25,6 +25,7 @@ class MainWindowControls;
 class MessageBoxes;
 class PassphrasePrompt;
 class PassphraseProtection;
+class PhotoCommands;
 class PictureFileCommands;
 class TextViewer;
 class WindowJobs;
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<PassphraseProtection> protection_;
     std::unique_ptr<PictureFileCommands> pictures_;
     std::unique_ptr<KeyFileCommands> keys_;
+    std::unique_ptr<PhotoCommands> photos_;
 
     // Created when first shown; each exists once.
     std::unique_ptr<TextViewer> viewer_;

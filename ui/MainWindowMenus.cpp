@@ -41,7 +41,13 @@ MainWindowMenus::MainWindowMenus(QMenuBar& bar) {
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // Each item has an access key of its own within its menu; the menus' titles
-    // share none with the window's controls (hence "Spe&cial": S and p are taken).
+    // share none with the window's controls (hence "Spe&cial": S and p are taken;
+    // and "&Hemligt foto": F, o and t are).
+    QMenu* photoMenu = menu(bar, "photoMenu", "&Hemligt foto");
+    hideTextInPhoto = item(photoMenu, "photoHideText", "&Dölj i foto...");
+    hideFileInPhoto = item(photoMenu, "photoHideFile", "Dölj &fil i foto...");
+    separator(photoMenu, "photoBorder");
+    readFromPhoto = item(photoMenu, "photoRead", "&Läs ur foto...");
     QMenu* specialMenu = menu(bar, "mnuSpecial", "Spe&cial");
     showInTaskList = item(specialMenu, "mnuShowActive", "&Visa för Aktivitetshanteraren");
     hideFromTaskList = item(specialMenu, "mnuHideActive", "&Göm för Aktivitetshanteraren");

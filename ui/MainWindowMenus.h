@@ -16,6 +16,10 @@ struct MainWindowMenus {
     QAction* openKeyFile = nullptr;
     QAction* saveKeyFile = nullptr;
     QAction* exit = nullptr; // `mnuAvsluta`
+    // Hiding in a photo, which the window's own commands do not do.
+    QAction* hideTextInPhoto = nullptr;
+    QAction* hideFileInPhoto = nullptr;
+    QAction* readFromPhoto = nullptr;
     // `mnuSpecial`
     QAction* showInTaskList = nullptr;
     QAction* hideFromTaskList = nullptr;

@@ -483,9 +483,10 @@ MessageBoxText describe(const Message& m) {
                     "--passphrase-file.");
     case PhotoFormatRefused: {
         const std::string& why = arg(m, 1);
-        const std::string reason = why == "depth16"   ? "den har 16 bitar per färgvärde"
-                                   : why == "palette" ? "den har en palett med färger"
-                                                      : "den är ingen PNG-bild";
+        const std::string reason = why == "depth16"    ? "den har 16 bitar per färgvärde"
+                                   : why == "depthLow" ? "den har färre än 8 bitar per färgvärde"
+                                   : why == "palette"  ? "den har en palett med färger"
+                                                       : "den är ingen PNG-bild";
         return stop("Det går inte att gömma något i " + quoted(arg(m, 0)) + ": " + reason + "." +
                     kCrLf + "Spara fotot som PNG med 8 bitar per färgvärde, utan palett.");
     }

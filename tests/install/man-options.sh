@@ -32,10 +32,10 @@ synopsis_marks() {
 help_synopsis() { # the usage lines of `PROGRAM COMMAND --help`, up to the first empty line
     "$program" "$1" --help | awk '/^$/ { exit } { print }'
 }
-page_synopsis() { # the .SY block of the command
+page_synopsis() { # the .SY blocks of the command, one after the other
     awk -v wanted=".SY \"kvistra\\\\-cli $1\"" '
         $0 == wanted { inside = 1; next }
-        inside && /^\.YS/ { exit }
+        inside && /^\.YS/ { inside = 0; next }
         inside { print }' "$page"
 }
 

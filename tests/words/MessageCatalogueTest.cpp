@@ -67,5 +67,24 @@ TEST(MessageCatalogue, AHeldPairLockNamesTheFolderAndTheLockFile) {
               "mapp.");
 }
 
+// Each kind of file no photo is hidden in is named for what it is.
+TEST(MessageCatalogue, ARefusedPhotoSaysWhy) {
+    const struct {
+        const char* why;
+        const char* reason;
+    } cases[] = {
+        {"depth16", "den har 16 bitar per färgvärde"},
+        {"depthLow", "den har färre än 8 bitar per färgvärde"},
+        {"palette", "den har en palett med färger"},
+        {"format", "den är ingen PNG-bild"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(describe({MessageId::PhotoFormatRefused, {"f.png", c.why}}).text,
+                  std::string("Det går inte att gömma något i \"f.png\": ") + c.reason +
+                      ".\r\nSpara fotot som PNG med 8 bitar per färgvärde, utan palett.");
+    }
+}
+
 } // namespace
 } // namespace kvistra
