@@ -206,8 +206,9 @@ def report_header(say, manifest, covers, selection, program_note, default, overh
         f"{int(train.sum())} for training and {int((~train).sum())} for testing.")
     say(f"- Program: {program_note}.")
     if overhead is not None:
-        say(f"- Photo way: {overhead} bytes of every message are overhead; the messages "
-            f"are random bytes of payload x values / 8 less that.")
+        say(f"- Photo way: every text costs {overhead} bytes besides its own, a file "
+            f"{kvistra.FILE_EXTRA} more for its name; the messages are files of random bytes, "
+            f"payload x values / 8 bytes in all with those.")
     say(f"- Default payload of the photo way: {fmt(default) if default else 'not known'} "
         "bits per colour value.")
     say("- P_E = min over thresholds of (P_FA + P_MD) / 2. The SPAM classifier is trained "
@@ -372,11 +373,11 @@ def main():
             program_note += ", which has no `hide --photo` yet"
             wanted.remove("kvistra-photo")
         if "kvistra-photo" in wanted:
-            answer = kvistra.photo_capacity(program, os.path.join(args.covers, covers[0]["file"]))
-            if default is None:
-                default = kvistra.default_payload(answer)
-            if overhead is None:
-                overhead = kvistra.photo_overhead(answer)
+            with tempfile.TemporaryDirectory() as work:
+                payload, text_overhead, answer = kvistra.photo_terms(
+                    program, os.path.join(args.covers, covers[0]["file"]), work)
+            default = payload if default is None else default
+            overhead = text_overhead if overhead is None else overhead
             program_note += (f"; `capacity --photo --json` on the first cover says "
                              f"`{json.dumps(answer)}`")
     else:

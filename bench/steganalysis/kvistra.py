@@ -46,40 +46,34 @@ def photo_capacity(program, cover):
     return json.loads(_run([program, "capacity", "--photo", cover, "--json"]).stdout)
 
 
-def _find(answer, names):
-    for name in names:
-        if name in answer:
-            return answer[name]
-    return None
+# A file is stored with its name and the name's length besides what a text costs.
+MESSAGE_NAME = "m"
+FILE_EXTRA = 1 + len(MESSAGE_NAME)
 
 
-def photo_overhead(answer):
-    """The bytes every hidden message costs beyond its own, from a capacity answer:
-    named outright, or what the default payload holds less the bytes it says fit."""
-    overhead = _find(answer, ("overhead_bytes", "overhead"))
-    if overhead is not None:
-        return int(overhead)
-    values = _find(answer, ("colour_values", "values", "samples"))
-    payload = _find(answer, ("default_payload", "payload"))
-    fits = _find(answer, ("default_bytes", "bytes"))
-    if None in (values, payload, fits):
-        raise ValueError("capacity --photo --json names no overhead: " + json.dumps(answer))
-    return int(values * payload / 8 - fits)
-
-
-def default_payload(answer):
-    payload = _find(answer, ("default_payload", "payload"))
-    return None if payload is None else float(payload)
+def photo_terms(program, cover, work):
+    """The default payload in bits per value and the bytes a text costs besides its
+    own, from `capacity --photo --json` on the cover and on its top half: the
+    bytes that fit at the default are values x payload / 8 less the overhead."""
+    grey = greyimage.read(cover)
+    half = os.path.join(work, "half.png")
+    greyimage.write(half, grey[: grey.shape[0] // 2])
+    whole, top = photo_capacity(program, cover), photo_capacity(program, half)
+    values = grey.size - grey[: grey.shape[0] // 2].size
+    payload = round(8 * (whole["capacity"] - top["capacity"]) / values, 3)
+    overhead = int(grey.size * payload / 8) - whole["capacity"]
+    return payload, overhead, whole
 
 
 def hide_photo(program, cover, payload, overhead, rng, work):
-    """A random message of the payload's size (less the overhead) hidden in the
-    cover by the photo way; the stego picture as grey values, and any warning."""
+    """A random file of the payload's size (less the overhead of a text and the
+    file's name) hidden in the cover by the photo way; the stego picture as grey
+    values, and any warning."""
     grey = greyimage.read(cover)
-    size = int(payload * grey.size / 8) - overhead
+    size = int(payload * grey.size / 8) - overhead - FILE_EXTRA
     if size < 1:
         raise Refused(f"{payload} bits per value leave no room beside {overhead} bytes")
-    message = os.path.join(work, "m")
+    message = os.path.join(work, MESSAGE_NAME)
     with open(message, "wb") as out:
         out.write(rng.integers(0, 256, size, dtype=np.uint8).tobytes())
     passphrase = os.path.join(work, "passphrase")
