@@ -32,6 +32,18 @@ inline CliRun cli(const std::vector<std::string>& args, bool outIsTerminal = fal
     return {status, out.str(), err.str()};
 }
 
+// The same with the quick key setting, unless told, and the prompt given to ask for
+// a passphrase.
+inline CliRun sealedCli(const std::vector<std::string>& args,
+                        cli::PassphrasePrompt* prompt = nullptr,
+                        SealSetting setting = SealSetting::Quick) {
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::Console console{out, err, false, false, prompt, setting};
+    const int status = cli::run(args, console);
+    return {status, out.str(), err.str()};
+}
+
 // The four key values of a key file that hide wrote, without the check line after them.
 inline std::string keyValuesIn(const std::string& path) {
     const std::string bytes = readBytes(path);

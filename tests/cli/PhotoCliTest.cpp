@@ -14,18 +14,9 @@ namespace {
 
 using test::CliRun;
 using test::readBytes;
+using test::sealedCli;
 using test::TempFolder;
 using test::writeBytes;
-
-// The command line in this process with the quick key setting; the passphrase from
-// a file.
-CliRun photoCli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Console console{out, err, false, false, nullptr, SealSetting::Quick};
-    const int status = run(args, console);
-    return {status, out.str(), err.str()};
-}
 
 // A photo-like PNG: a gradient under noise.
 std::string writeCover(const TempFolder& dir, const char* name, int width = 320, int height = 240) {
@@ -75,24 +66,24 @@ std::string messageText(MessageId id, std::vector<std::string> args = {}) {
 TEST(PhotoCli, ATextAndAFileComeBackWithThePassphraseAlone) {
     const PhotoFolder folder;
     const std::string picture = folder.dir / "bild.png";
-    const CliRun hidden = photoCli(folder.hide({"--text", "Möt mig vid bron"}, picture));
+    const CliRun hidden = sealedCli(folder.hide({"--text", "Möt mig vid bron"}, picture));
     ASSERT_EQ(hidden.status, Success) << hidden.err;
     EXPECT_EQ(hidden.err, "");
-    const CliRun read = photoCli(folder.reveal(picture));
+    const CliRun read = sealedCli(folder.reveal(picture));
     ASSERT_EQ(read.status, Success) << read.err;
     EXPECT_EQ(read.out, "Möt mig vid bron\n");
 
     const std::string letter = folder.dir / "brev.bin";
     writeBytes(letter, std::string("\0\x01binärt\xff", 10));
-    ASSERT_EQ(photoCli(folder.hide({"--file", letter}, picture)).status, Success);
+    ASSERT_EQ(sealedCli(folder.hide({"--file", letter}, picture)).status, Success);
     const std::string elsewhere = folder.dir / "ut";
     std::filesystem::create_directory(elsewhere);
     std::filesystem::remove(letter);
     // Under its own name in the current folder, never over a file that is there.
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(elsewhere);
-    const CliRun first = photoCli(folder.reveal(picture));
-    const CliRun second = photoCli(folder.reveal(picture));
+    const CliRun first = sealedCli(folder.reveal(picture));
+    const CliRun second = sealedCli(folder.reveal(picture));
     std::filesystem::current_path(previous);
     ASSERT_EQ(first.status, Success) << first.err;
     EXPECT_EQ(readBytes(elsewhere + "/brev.bin"), std::string("\0\x01binärt\xff", 10));
@@ -105,13 +96,13 @@ TEST(PhotoCli, ATextAndAFileComeBackWithThePassphraseAlone) {
 TEST(PhotoCli, AWrongPassphraseAndAPhotoWithoutAMessageGiveOneAnswerAndWriteNothing) {
     const PhotoFolder folder;
     const std::string picture = folder.dir / "bild.png";
-    ASSERT_EQ(photoCli(folder.hide({"--text", "hemligt"}, picture)).status, Success);
+    ASSERT_EQ(sealedCli(folder.hide({"--text", "hemligt"}, picture)).status, Success);
     const std::string wrong = folder.dir / "fel";
     writeBytes(wrong, "fel lösenfras\n");
     const std::string out = folder.dir / "ut.txt";
     const CliRun withWrong =
-        photoCli({"reveal", "--photo", picture, "--passphrase-file", wrong, "--out", out});
-    const CliRun withoutMessage = photoCli(folder.reveal(folder.cover));
+        sealedCli({"reveal", "--photo", picture, "--passphrase-file", wrong, "--out", out});
+    const CliRun withoutMessage = sealedCli(folder.reveal(folder.cover));
     for (const CliRun& run : {withWrong, withoutMessage}) {
         EXPECT_EQ(run.status, Failure);
         EXPECT_EQ(run.out, "");
@@ -124,21 +115,21 @@ TEST(PhotoCli, AWrongPassphraseAndAPhotoWithoutAMessageGiveOneAnswerAndWriteNoth
 
 TEST(PhotoCli, CapacityIsWhatHideTakesAndOneByteMoreIsRefusedWithIt) {
     const PhotoFolder folder;
-    const CliRun room = photoCli({"capacity", "--photo", folder.cover});
+    const CliRun room = sealedCli({"capacity", "--photo", folder.cover});
     ASSERT_EQ(room.status, Success) << room.err;
     const std::size_t fits = std::stoul(room.out);
     ASSERT_GT(fits, 100u);
     const std::string picture = folder.dir / "bild.png";
-    EXPECT_EQ(photoCli(folder.hide({"--text", std::string(fits, 'a')}, picture)).status, Success);
+    EXPECT_EQ(sealedCli(folder.hide({"--text", std::string(fits, 'a')}, picture)).status, Success);
     std::filesystem::remove(picture);
-    const CliRun refused = photoCli(folder.hide({"--text", std::string(fits + 1, 'a')}, picture));
+    const CliRun refused = sealedCli(folder.hide({"--text", std::string(fits + 1, 'a')}, picture));
     EXPECT_EQ(refused.status, Failure);
     EXPECT_NE(refused.err.find(messageText(MessageId::PhotoMessageDoesNotFit,
                                            {std::to_string(fits + 1), std::to_string(fits)})),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(picture));
-    const CliRun detectable = photoCli(
+    const CliRun detectable = sealedCli(
         folder.hide({"--text", std::string(fits + 1, 'a'), "--allow-detectable"}, picture));
     EXPECT_EQ(detectable.status, Success) << detectable.err;
 }
@@ -157,7 +148,7 @@ TEST(PhotoCli, UsageErrors) {
         {"capacity", "--photo", folder.cover, "extra"},
     };
     for (const auto& args : wrong) {
-        const CliRun run = photoCli(args);
+        const CliRun run = sealedCli(args);
         EXPECT_EQ(run.status, UsageError) << args[1] << " " << args.back() << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(picture));
@@ -166,13 +157,13 @@ TEST(PhotoCli, UsageErrors) {
 TEST(PhotoCli, ControlCharactersOfAHiddenTextReachNoTerminal) {
     const PhotoFolder folder;
     const std::string picture = folder.dir / "bild.png";
-    ASSERT_EQ(photoCli(folder.hide({"--text", "a\x1b]0;titel\x07z"}, picture)).status, Success);
+    ASSERT_EQ(sealedCli(folder.hide({"--text", "a\x1b]0;titel\x07z"}, picture)).status, Success);
     std::ostringstream out;
     std::ostringstream err;
     Console terminal{out, err, false, true, nullptr, SealSetting::Quick};
     ASSERT_EQ(run(folder.reveal(picture), terminal), Success) << err.str();
     EXPECT_EQ(out.str(), "a\xEF\xBF\xBD]0;titel\xEF\xBF\xBDz\n");
-    EXPECT_EQ(photoCli(folder.reveal(picture)).out, "a\x1b]0;titel\x07z\n"); // a pipe
+    EXPECT_EQ(sealedCli(folder.reveal(picture)).out, "a\x1b]0;titel\x07z\n"); // a pipe
 }
 
 } // namespace kvistra::cli

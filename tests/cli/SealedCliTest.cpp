@@ -26,6 +26,7 @@ namespace {
 
 using test::CliRun;
 using test::readBytes;
+using test::sealedCli;
 using test::TempFolder;
 using test::writeBytes;
 
@@ -51,17 +52,6 @@ private:
     std::vector<std::string> answers_;
     std::size_t next_ = 0;
 };
-
-// The command line in this process, with the quick key setting (unless told) and a
-// scripted prompt.
-CliRun sealedCli(const std::vector<std::string>& args, PassphrasePrompt* prompt = nullptr,
-                 SealSetting setting = SealSetting::Quick) {
-    std::ostringstream out;
-    std::ostringstream err;
-    Console console{out, err, false, false, prompt, setting};
-    const int status = run(args, console);
-    return {status, out.str(), err.str()};
-}
 
 std::string messageText(MessageId id, std::vector<std::string> args = {}) {
     return terminalText({id, std::move(args)}) + "\n";
