@@ -7,6 +7,7 @@
 #include "core/NumericText.h"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace kvistra {
@@ -198,7 +199,10 @@ std::string failureDescription(FailureNumber failure) {
     return "Okänt fel";
 }
 
-MessageBoxText describe(const Message& m) {
+namespace {
+
+// Encoder, field checks and decoder.
+std::optional<MessageBoxText> runText(const Message& m) {
     using enum MessageId;
     switch (m.id) {
     case NothingEntered:
@@ -233,7 +237,8 @@ MessageBoxText describe(const Message& m) {
             "Indata (" + arg(m, 0) + " tecken) får inte plats i bilden från nyckelpositionen: " +
             "där finns plats för " + arg(m, 1) + " tecken." + kCrLf + "Ingenting har skrivits.");
     case EncryptionFinished:
-        return {"Krypteringsprocess slutförd!", kApplicationTitle, MessageBoxStyle::Information};
+        return MessageBoxText{"Krypteringsprocess slutförd!", kApplicationTitle,
+                              MessageBoxStyle::Information};
     case ShiftNotWhole:
         return stop("Förskjutningen du har valt (" + arg(m, 0) + ") är inget heltal." + kCrLf +
                     "Förskjutningen måste vara ett heltal, annars ändras tecknen i meddelandet. " +
@@ -249,16 +254,26 @@ MessageBoxText describe(const Message& m) {
         return fieldCheck("Du måste mata in ett tal som är högst 29!");
 
     case DecodeFinished:
-        return {"Det tog " + arg(m, 0) + " sekunder att dekryptera meddelandet", kApplicationTitle,
-                MessageBoxStyle::OkOnly};
+        return MessageBoxText{"Det tog " + arg(m, 0) + " sekunder att dekryptera meddelandet",
+                              kApplicationTitle, MessageBoxStyle::OkOnly};
     case DecodeFailed:
-        return {"Följande fel uppstod: " + decodeFailure(m) + kCrLf + "Felkod: " + arg(m, 0),
-                kApplicationTitle, MessageBoxStyle::OkOnly};
+        return MessageBoxText{"Följande fel uppstod: " + decodeFailure(m) + kCrLf +
+                                  "Felkod: " + arg(m, 0),
+                              kApplicationTitle, MessageBoxStyle::OkOnly};
     case DecodeExhausted:
-        return {"Bilden tog slut efter " + arg(m, 0) + " av " + arg(m, 1) +
-                    " tecken; de tecken som fanns har dekrypterats.",
-                kApplicationTitle, MessageBoxStyle::Warning};
+        return MessageBoxText{"Bilden tog slut efter " + arg(m, 0) + " av " + arg(m, 1) +
+                                  " tecken; de tecken som fanns har dekrypterats.",
+                              kApplicationTitle, MessageBoxStyle::Warning};
 
+    default:
+        return std::nullopt;
+    }
+}
+
+// Files: names, pictures, key and text files.
+std::optional<MessageBoxText> fileText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case NoFileName:
         return fieldCheck("Du måste välja ett filnamn");
     case CannotOpenFile:
@@ -325,6 +340,15 @@ MessageBoxText describe(const Message& m) {
         return stop("Tecknet \"" + arg(m, 0) + "\" (tecken nummer " + arg(m, 1) +
                     ") kan inte sparas i en textfil med teckentabellen Windows-1252." + kCrLf +
                     "Ta bort det och försök igen. Ingenting har sparats.");
+    default:
+        return std::nullopt;
+    }
+}
+
+// Memory, what a file is, pairs, locks and the plugin for other formats.
+std::optional<MessageBoxText> placeText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case PictureNeedsMemory:
         return stop(
             (arg(m, 0).empty() ? std::string("En ny bild") : "Bilden " + quoted(arg(m, 0))) +
@@ -334,7 +358,7 @@ MessageBoxText describe(const Message& m) {
     case OutOfMemory:
         return stop("Minnet räckte inte till, och åtgärden avbröts. Ingenting har sparats.");
     case PictureLargerThanCanvas:
-        return {
+        return MessageBoxText{
             "Bilden är större än bildrutan: " + quoted(arg(m, 0)) + " har " + arg(m, 1) + " x " +
                 arg(m, 2) + " bildpunkter, men bara de " + arg(m, 3) + " x " + arg(m, 4) +
                 " som ryms i bildrutan sparas i " + quoted(arg(m, 5)) + ". Resten går förlorad." +
@@ -381,40 +405,62 @@ MessageBoxText describe(const Message& m) {
     case PluginEntryEmpty:
         return stop("ingången " + quoted(arg(m, 0)) + " gav inga bildläsare");
 
+    default:
+        return std::nullopt;
+    }
+}
+
+// The desktop's settings, the end and the credits.
+std::optional<MessageBoxText> desktopText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case DisplayModeWarning:
-        return {std::string("Du bör ställa in skärmen på minst 24-bitars färgdjup, ") +
-                    "annars kommer felaktigheter uppstå!" + kCrLf + kCrLf +
-                    "Vill du att Kvistra skall verkställa ändringarna!",
-                "Systeminställningar", MessageBoxStyle::Question + MessageBoxStyle::YesNo};
+        return MessageBoxText{
+            std::string("Du bör ställa in skärmen på minst 24-bitars färgdjup, ") +
+                "annars kommer felaktigheter uppstå!" + kCrLf + kCrLf +
+                "Vill du att Kvistra skall verkställa ändringarna!",
+            "Systeminställningar", MessageBoxStyle::Question + MessageBoxStyle::YesNo};
     case DisplayModeSummary:
-        return {std::string("Följande inställningar kommer att träda i kraft:") + kCrLf +
-                    std::string(70, '-') + kCrLf + "X: " + arg(m, 0) + kCrLf + "Y: " + arg(m, 1) +
-                    kCrLf + "Färgdjup: " + "24, 32",
-                "System", MessageBoxStyle::Information + MessageBoxStyle::YesNo};
+        return MessageBoxText{std::string("Följande inställningar kommer att träda i kraft:") +
+                                  kCrLf + std::string(70, '-') + kCrLf + "X: " + arg(m, 0) + kCrLf +
+                                  "Y: " + arg(m, 1) + kCrLf + "Färgdjup: " + "24, 32",
+                              "System", MessageBoxStyle::Information + MessageBoxStyle::YesNo};
     case RestartQuestion:
-        return {"Vill du starta om för att ändringarna skall träda i kraft?", "Info",
-                MessageBoxStyle::SystemModal + MessageBoxStyle::YesNo};
+        return MessageBoxText{"Vill du starta om för att ändringarna skall träda i kraft?", "Info",
+                              MessageBoxStyle::SystemModal + MessageBoxStyle::YesNo};
     case DisplayModeChanged:
-        return {"Ändringen lyckades!", "Genomfört", MessageBoxStyle::SystemModal};
+        return MessageBoxText{"Ändringen lyckades!", "Genomfört", MessageBoxStyle::SystemModal};
     case DisplayModeRefused:
-        return {"Läge ej tillåtet", "Fel", MessageBoxStyle::SystemModal};
+        return MessageBoxText{"Läge ej tillåtet", "Fel", MessageBoxStyle::SystemModal};
     case TaskListNotAllowed:
-        return {std::string("Skrivbordet tillåter inte att Kvistra göms för eller visas i ") +
-                    "Aktivitetshanteraren.",
-                "Special", MessageBoxStyle::Warning};
+        return MessageBoxText{
+            std::string("Skrivbordet tillåter inte att Kvistra göms för eller visas i ") +
+                "Aktivitetshanteraren.",
+            "Special", MessageBoxStyle::Warning};
 
     // An empty title: the box shows the application's.
     case ExitReminder:
-        return {std::string("Kom ihåg att ha nyckelfilen separerad från bitmappen!") + kCrLf +
-                    "Mvh, Programmeraren",
-                "", MessageBoxStyle::Information};
+        return MessageBoxText{std::string("Kom ihåg att ha nyckelfilen separerad från bitmappen!") +
+                                  kCrLf + "Mvh, Programmeraren",
+                              "", MessageBoxStyle::Information};
     case AboutProgrammer:
-        return {"Programmerat av Brennvik", "", MessageBoxStyle::OkOnly};
+        return MessageBoxText{"Programmerat av Brennvik", "", MessageBoxStyle::OkOnly};
     case AboutHelper:
-        return {"Moraliskt stöd, Tolvmark", kInformation, MessageBoxStyle::Information};
+        return MessageBoxText{"Moraliskt stöd, Tolvmark", kInformation,
+                              MessageBoxStyle::Information};
     case SystemInformationUnavailable:
-        return {"System Information Is Unavailable At This Time", "", MessageBoxStyle::OkOnly};
+        return MessageBoxText{"System Information Is Unavailable At This Time", "",
+                              MessageBoxStyle::OkOnly};
 
+    default:
+        return std::nullopt;
+    }
+}
+
+// Saved and written files read back, and work not yet saved.
+std::optional<MessageBoxText> checkText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case SavedPictureUnreadable:
         return stop("Bilden " + quoted(arg(m, 0)) +
                     " har sparats men kunde inte läsas tillbaka för kontroll: " + reasonText(m) +
@@ -444,11 +490,12 @@ MessageBoxText describe(const Message& m) {
             : what == "key"   ? "Nyckelvärdena för den genererade bilden har inte sparats i "
                                 "någon nyckelfil"
                               : "Varken den genererade bilden eller dess nyckelvärden har sparats";
-        return {unsaved + " sedan den senaste genereringen." + kCrLf + kCrLf +
-                    "Vill du spara först?" + kCrLf +
-                    "Ja sparar först, Nej går vidare utan att spara och Avbryt låter allt vara "
-                    "som det är.",
-                kApplicationTitle, MessageBoxStyle::Warning + MessageBoxStyle::YesNoCancel};
+        return MessageBoxText{
+            unsaved + " sedan den senaste genereringen." + kCrLf + kCrLf + "Vill du spara först?" +
+                kCrLf +
+                "Ja sparar först, Nej går vidare utan att spara och Avbryt låter allt vara "
+                "som det är.",
+            kApplicationTitle, MessageBoxStyle::Warning + MessageBoxStyle::YesNoCancel};
     }
     case WrittenPictureUnreadable:
         return stop("Bilden " + quoted(arg(m, 0)) +
@@ -462,6 +509,15 @@ MessageBoxText describe(const Message& m) {
         return stop("Bilden " + quoted(arg(m, 0)) + " skrevs, men tecken nummer " + arg(m, 1) +
                     " blir fel när texten läses tillbaka ur den med nyckeln." + kCrLf +
                     "Ingenting har sparats.");
+    default:
+        return std::nullopt;
+    }
+}
+
+// A message sealed with a passphrase.
+std::optional<MessageBoxText> sealingText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case SealedMessageRefused:
         return stop("Meddelandet kunde inte öppnas: lösenfrasen eller nyckeln stämmer inte, "
                     "eller så har bilden ändrats." +
@@ -481,6 +537,15 @@ MessageBoxText describe(const Message& m) {
     case NoPassphraseTerminal:
         return stop("Det finns ingen terminal att fråga efter lösenfrasen på. Ange den med "
                     "--passphrase-file.");
+    default:
+        return std::nullopt;
+    }
+}
+
+// A message hidden in a photo.
+std::optional<MessageBoxText> photoText(const Message& m) {
+    using enum MessageId;
+    switch (m.id) {
     case PhotoFormatRefused: {
         const std::string& why = arg(m, 1);
         const std::string reason = why == "depth16"    ? "den har 16 bitar per färgvärde"
@@ -506,14 +571,15 @@ MessageBoxText describe(const Message& m) {
                     "inget meddelande, eller så har det ändrats." +
                     std::string(kCrLf) + "Ingenting har skrivits.");
     case PhotoCoverDetectable:
-        return {"Varning: " + quoted(arg(m, 0)) +
-                    (arg(m, 1) == "jpeg" ? " har spår av JPEG-komprimering (block om 8 x 8 "
-                                           "bildpunkter)."
-                                         : " har stora enfärgade ytor, som en skärmbild "
-                                           "eller en ritning.") +
-                    " I en sådan bild kan ett gömt meddelande upptäckas." + kCrLf +
-                    "Ett foto som aldrig har sparats som JPEG döljer det bäst.",
-                kApplicationTitle, MessageBoxStyle::Warning};
+        return MessageBoxText{"Varning: " + quoted(arg(m, 0)) +
+                                  (arg(m, 1) == "jpeg"
+                                       ? " har spår av JPEG-komprimering (block om 8 x 8 "
+                                         "bildpunkter)."
+                                       : " har stora enfärgade ytor, som en skärmbild "
+                                         "eller en ritning.") +
+                                  " I en sådan bild kan ett gömt meddelande upptäckas." + kCrLf +
+                                  "Ett foto som aldrig har sparats som JPEG döljer det bäst.",
+                              kApplicationTitle, MessageBoxStyle::Warning};
     case PhotoFileNameRefused:
         return stop("Filen i fotot har ett namn som inte kan användas: " + quoted(arg(m, 0)) + "." +
                     kCrLf + "Ingenting har skrivits.");
@@ -521,13 +587,28 @@ MessageBoxText describe(const Message& m) {
         return stop("Filen " + quoted(arg(m, 0)) + " finns redan och ersätts inte." + kCrLf +
                     "Ingenting har skrivits.");
     case PhotoHidden:
-        return {"Meddelandet (" + arg(m, 1) + " byte) är gömt i " + quoted(arg(m, 0)) + ".",
-                kApplicationTitle, MessageBoxStyle::Information};
+        return MessageBoxText{"Meddelandet (" + arg(m, 1) + " byte) är gömt i " +
+                                  quoted(arg(m, 0)) + ".",
+                              kApplicationTitle, MessageBoxStyle::Information};
     case PhotoFileRevealed:
-        return {"Filen ur fotot är sparad som " + quoted(arg(m, 0)) + ".", kApplicationTitle,
-                MessageBoxStyle::Information};
+        return MessageBoxText{"Filen ur fotot är sparad som " + quoted(arg(m, 0)) + ".",
+                              kApplicationTitle, MessageBoxStyle::Information};
     case WorkStopped:
         return stop("Arbetet avbröts. Ingenting har skrivits.");
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+MessageBoxText describe(const Message& m) {
+    // Each group of messages in a function of its own; the first that knows the id words it.
+    for (const auto text :
+         {runText, fileText, placeText, desktopText, checkText, sealingText, photoText}) {
+        if (std::optional<MessageBoxText> box = text(m)) {
+            return std::move(*box);
+        }
     }
     return stop("Okänt fel");
 }
