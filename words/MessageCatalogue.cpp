@@ -652,7 +652,7 @@ std::string systemErrorText(int error) {
     case EBUSY:
         return "enheten eller resursen är upptagen";
     case EXDEV:
-        return "filen kan inte flyttas mellan olika filsystem";
+        return "filen kan inte flyttas över en filsystemsgräns";
     case EINVAL:
         return "ogiltigt argument";
     case ENXIO:
